@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/MessageThreadPoller.h"
+#include "engine/ParameterIds.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// One plug-in instance: parameters, audio chain, A/B slots, host state and preset library.
+// Threads: the host's thread constructs, prepares, releases and saves; the audio thread runs
+// processBlock; parameterChanged comes from any thread; timers and slot operations run on the
+// message thread. Cross-thread values are single atomics; the two spin locks guard the slot blobs
+// and the slot names and are never taken on the audio thread.
+class ZyrAudioProcessor : public juce::AudioProcessor,
+                          public juce::ChangeBroadcaster,
+                          public juce::Timer,
+                          public juce::AsyncUpdater,
+                          public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    ZyrAudioProcessor();
+    ~ZyrAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Any thread; touches atomics only.
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
+    // Message thread, run by rtAsync only; the AsyncUpdater base itself is never triggered.
+    void handleAsyncUpdate() override;
+    // Message thread, every 16 ms: lets the meters fall once the host stops sending blocks.
+    void timerCallback() override;
+
+    juce::AudioProcessorValueTreeState apvts;
+    ostrik::rt::MessageThreadPoller rtAsync;
+
+    // Meter values for the editor (display levels 0..1) and whether audio is arriving while the
+    // host plays. Written by the audio thread and the meter timer, relaxed.
+    std::atomic<float> inputMeterLevel { 0.0f };
+    std::atomic<float> outputMeterLevel { 0.0f };
+    std::atomic<bool> audioActive { false };
+
+    // Slot bookkeeping the editor reads: index 0 is slot A, 1 is slot B.
+    std::atomic<bool> isStateA { true };
+    juce::SpinLock slotNameLock;
+    std::array<juce::String, 2> slotPreset { "Factory/Default", "Factory/Default" }; // guarded by slotNameLock
+    std::array<std::atomic<bool>, 2> slotDirty {};
+    std::array<std::atomic<bool>, 2> slotHasBaseline {};
+
+    // Bit 0: keyboard shortcuts on; bit 1: the value came from the per-user setting.
+    std::atomic<int32_t> uiShortcutsEnabled { 1 };
+
+private:
+    // Raw parameter values, read by the audio thread once per block.
+    struct RawValues
+    {
+        std::atomic<float>* inputGain = nullptr;
+        std::atomic<float>* zyrDriveDb = nullptr;
+        std::atomic<float>* zyrFreq = nullptr;
+        std::atomic<float>* zyrAmount = nullptr;
+        std::atomic<float>* outputGain = nullptr;
+        std::atomic<float>* bypassOn = nullptr;
+        std::atomic<float>* limiterButton = nullptr;
+        std::atomic<float>* channelMode = nullptr;
+        std::atomic<float>* filterButton = nullptr;
+        std::atomic<float>* hpfHz = nullptr;
+        std::atomic<float>* lpfHz = nullptr;
+        std::atomic<float>* wetPolarity = nullptr;
+        std::atomic<float>* msDelayForPhase = nullptr;
+        std::atomic<float>* globalMix = nullptr;
+    };
+
+    std::atomic<bool> dirtyRecheckPending { false };
+    std::array<std::atomic<int32_t>, 2> slotDirtyMask {};
+    juce::SpinLock slotStateLock;
+
+    RawValues raw;
+
+    std::atomic<float> inputMeterPeak { 0.0f };
+    std::atomic<float> outputMeterPeak { 0.0f };
+    std::atomic<double> lastBlockTime { 0.0 }; // seconds, high-resolution millisecond counter / 1000
+    std::atomic<double> lastMeterTick { 0.0 };
+
+    std::array<juce::MemoryBlock, 2> slotState; // guarded by slotStateLock
+    bool firstPrepareDone = false;
+
+    // Raised while a preset or slot state replaces the parameters: blocks pass through meanwhile.
+    std::atomic<bool> stateBeingApplied { false };
+
+    std::array<std::array<std::atomic<float>, ids::numTracked>, 2> slotBaseline01 {};
+    std::array<juce::String, ids::numTracked> trackedParamIds;
+    std::array<juce::RangedAudioParameter*, ids::numTracked> trackedParams {};
+
+    // Millisecond-counter time before which parameterChanged ignores changes (a capture is running).
+    std::atomic<uint32_t> dirtySuppressUntilMs { 0 };
+    std::atomic<bool> uiRefreshPending { false };
+    std::atomic<bool> dirtyTrackingSuppressed { false };
+
+    // 0 = not prepared: blocks are cleared. Written by prepare/release, which never overlap processing.
+    int preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZyrAudioProcessor)
+};

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing ZYR need. Safe to run again:
+# it installs only what is missing. As root it calls apt-get itself; otherwise it uses sudo.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build ccache pkg-config patch git
+    # JUCE and what its modules link on Linux
+    juce-modules-source libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrender-dev
+    libxcursor-dev libxinerama-dev libxrandr-dev libpng-dev libjpeg-dev zlib1g-dev
+    # tests and benchmarks
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # headless runs, screenshots and LV2 metadata checks
+    xvfb xauth imagemagick lv2-dev lilv-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo > /dev/null; then
+    sudo=(sudo)
+else
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them as root: apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <ostream>
+
+namespace zyr::host
+{
+    enum class Format
+    {
+        vst3,
+        lv2
+    };
+
+    const char* formatName (Format format);
+    inline void PrintTo (Format format, std::ostream* os) { *os << formatName (format); }
+
+    // The plug-in as this build made it, scanned and instantiated the way a DAW does.
+    struct HostedPlugin
+    {
+        juce::PluginDescription description;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        juce::String error;
+    };
+
+    HostedPlugin loadBuiltPlugin (Format format, double sampleRate = 48000.0, int blockSize = 512);
+
+    // The plug-in's own parameters, without any a format wrapper adds (VST3 adds a bypass).
+    juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance);
+}
