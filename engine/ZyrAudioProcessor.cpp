@@ -1,5 +1,6 @@
 #include "engine/ZyrAudioProcessor.h"
 
+#include "engine/ParamTree.h"
 #include "engine/ParameterLayout.h"
 
 namespace
@@ -15,7 +16,7 @@ ZyrAudioProcessor::ZyrAudioProcessor()
     , rtAsync ([this] { handleAsyncUpdate(); })
 {
     // Marks the live tree as already using the filter off values (0 Hz and 20001 Hz).
-    apvts.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);
+    apvts.state.setProperty (detail::filterOffSentinelsVersion, 1, nullptr);
 
     raw.inputGain = apvts.getRawParameterValue (ids::inputGain);
     raw.zyrDriveDb = apvts.getRawParameterValue (ids::zyrDriveDb);

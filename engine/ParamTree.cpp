@@ -1,0 +1,219 @@
+#include "engine/ParamTree.h"
+
+#include "engine/ParameterIds.h"
+
+#include <map>
+
+namespace detail
+{
+    namespace
+    {
+        const juce::Identifier paramType ("PARAM");
+        const juce::Identifier idProperty ("id");
+        const juce::Identifier valueProperty ("value");
+
+        bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+    }
+
+    bool parseStrictFloat (const juce::String& text, double& out)
+    {
+        const auto trimmed = text.trim();
+        auto p = trimmed.getCharPointer();
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        int digits = 0;
+
+        while (isDigit (*p))
+        {
+            ++p;
+            ++digits;
+        }
+
+        if (*p == '.')
+        {
+            ++p;
+
+            while (isDigit (*p))
+            {
+                ++p;
+                ++digits;
+            }
+        }
+
+        if (digits == 0)
+            return false;
+
+        if (*p == 'e' || *p == 'E')
+        {
+            ++p;
+
+            if (*p == '+' || *p == '-')
+                ++p;
+
+            if (! isDigit (*p))
+                return false;
+
+            while (isDigit (*p))
+                ++p;
+        }
+
+        if (! p.isEmpty())
+            return false;
+
+        auto reader = trimmed.getCharPointer();
+        const double value = juce::CharacterFunctions::readDoubleValue (reader);
+
+        if (! std::isfinite (value))
+            return false;
+
+        out = value;
+        return true;
+    }
+
+    bool validateParamXmlChildren (const juce::XmlElement& parent, const juce::AudioProcessorValueTreeState& parameters,
+                                   int depth)
+    {
+        // Parameter elements carry no children, so only the root's children are ever visited.
+        if (depth > 0)
+            return false;
+
+        std::map<juce::String, double> seen;
+
+        for (const auto* child : parent.getChildIterator())
+        {
+            if (child->isTextElement() || ! child->getTagName().equalsIgnoreCase ("PARAM"))
+                return false;
+
+            if (child->getNumChildElements() > 0)
+                return false;
+
+            if (! child->hasAttribute ("id") || ! child->hasAttribute ("value"))
+                return false;
+
+            const auto id = child->getStringAttribute ("id");
+
+            if (id.isEmpty() || parameters.getParameter (id) == nullptr)
+                return false;
+
+            double value = 0.0;
+
+            if (! parseStrictFloat (child->getStringAttribute ("value"), value))
+                return false;
+
+            const auto [entry, inserted] = seen.emplace (id, value);
+
+            if (! inserted && entry->second != value)
+                return false;
+        }
+
+        return true;
+    }
+
+    bool validateParamXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
+    {
+        if (! xml.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+            return false;
+
+        return validateParamXmlChildren (xml, parameters, 0);
+    }
+
+    void setParamValueById (juce::ValueTree& tree, const juce::String& id, double value)
+    {
+        auto child = tree.getChildWithProperty (idProperty, id);
+
+        if (! child.isValid())
+        {
+            child = juce::ValueTree (paramType);
+            child.setProperty (idProperty, id, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+
+        child.setProperty (valueProperty, value, nullptr);
+    }
+
+    bool normaliseParamTree (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
+                             const juce::StringArray& excludedIds)
+    {
+        if (! tree.isValid() || tree.getType() != parameters.state.getType())
+            return false;
+
+        auto work = tree.createCopy();
+        juce::StringArray seen;
+
+        for (int i = 0; i < work.getNumChildren();)
+        {
+            auto child = work.getChild (i);
+
+            if (child.getType() != paramType)
+            {
+                ++i;
+                continue;
+            }
+
+            const auto id = child[idProperty].toString();
+            auto* parameter = parameters.getParameter (id);
+
+            if (parameter == nullptr || excludedIds.contains (id) || seen.contains (id))
+            {
+                work.removeChild (i, nullptr);
+                continue;
+            }
+
+            double value = 0.0;
+
+            if (! parseStrictFloat (child[valueProperty].toString(), value))
+                return false;
+
+            const auto& range = parameter->getNormalisableRange();
+            const auto clamped = (float) juce::jlimit ((double) range.start, (double) range.end, value);
+            child.setProperty (valueProperty, (double) range.snapToLegalValue (clamped), nullptr);
+            seen.add (id);
+            ++i;
+        }
+
+        for (auto* base : parameters.processor.getParameters())
+        {
+            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (base))
+            {
+                const auto id = parameter->getParameterID();
+
+                if (! excludedIds.contains (id) && ! seen.contains (id))
+                    setParamValueById (work, id, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+            }
+        }
+
+        tree = work;
+        return true;
+    }
+
+    namespace
+    {
+        void migrateNode (juce::ValueTree node)
+        {
+            if (node.getType() == paramType)
+            {
+                const auto id = node[idProperty].toString();
+                const auto value = (float) node[valueProperty];
+
+                if (id == ids::hpfHz && std::abs (value - 10.0f) <= 0.0001f)
+                    node.setProperty (valueProperty, (double) filterOff::hpfHz, nullptr);
+                else if (id == ids::lpfHz && std::abs (value - 20000.0f) <= 0.0001f)
+                    node.setProperty (valueProperty, (double) filterOff::lpfHz, nullptr);
+            }
+
+            for (auto child : node)
+                migrateNode (child);
+        }
+    }
+
+    void migrateLegacyFilterBoundaryValues (juce::ValueTree& tree)
+    {
+        if (! tree.isValid() || tree.hasProperty (filterOffSentinelsVersion))
+            return;
+
+        migrateNode (tree);
+        tree.setProperty (filterOffSentinelsVersion, 1, nullptr);
+    }
+}
