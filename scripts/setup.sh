@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing ZYR need. Safe to run again:
-# it installs only what is missing. As root it calls apt-get itself; otherwise it uses sudo.
+# Installs the Debian 12 packages that building, running and testing ZYR need, then the embedded
+# typefaces (scripts/fetch-fonts.sh). Safe to run again: it installs only what is missing. As root
+# it calls apt-get itself; otherwise it uses sudo.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,9 @@ packages=(
     xvfb xauth imagemagick lv2-dev lilv-utils
 )
 
+# npm fetches the embedded typefaces; any npm will do, Debian's when there is none.
+command -v npm > /dev/null || packages+=(npm)
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -22,20 +26,22 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if ((${#missing[@]} == 0)); then
-    exit 0
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+if ((${#missing[@]} > 0)); then
+    if [ "$(id -u)" -eq 0 ]; then
+        sudo=()
+    elif command -v sudo > /dev/null; then
+        sudo=(sudo)
+    else
+        echo "Missing packages: ${missing[*]}" >&2
+        echo "Install them as root: apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$(id -u)" -eq 0 ]; then
-    sudo=()
-elif command -v sudo > /dev/null; then
-    sudo=(sudo)
-else
-    echo "Missing packages: ${missing[*]}" >&2
-    echo "Install them as root: apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
-fi
-
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"$root/scripts/fetch-fonts.sh"
