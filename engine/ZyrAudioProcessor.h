@@ -79,7 +79,7 @@ public:
     // Bit 0: keyboard shortcuts on; bit 1: the value came from the per-user setting.
     std::atomic<int32_t> uiShortcutsEnabled { 1 };
 
-    // The preset library; null only if it could not be created.
+    // The preset library: its folders, preset files and loads and saves for the editor.
     PresetStore* getPresetStore() const noexcept { return presetStore.get(); }
 
     // The preset store's callback after a successful load: names the live slot after the preset

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -393,30 +394,13 @@ TEST (PresetStore, SavingWithoutWriteAccessGivesCodeThreeAndChangesNothing)
     shared.deleteRecursively();
 }
 
-ZYR_CHILD_PROCEDURE (savePresetsUntilKilled)
-{
-    ZyrAudioProcessor processor;
-    auto& store = *processor.getPresetStore();
-    const juce::File target (std::getenv ("ZYR_TEST_TARGET"));
-    juce::File (std::getenv ("ZYR_TEST_READY")).create();
-
-    for (int i = 0;; ++i)
-    {
-        setValue (processor, ids::zyrDriveDb, i % 2 == 0 ? 30.0f : 10.0f);
-
-        if (store.savePresetFile (target).code != PresetStore::saved)
-            return 1;
-    }
-}
-
 TEST (PresetStore, SavesKilledAtRandomMomentsNeverLeaveATornFile)
 {
     ZyrAudioProcessor processor;
     auto& store = *processor.getPresetStore();
     const auto target = store.userFolder.getChildFile ("Contested.vorn");
-    const auto ready = store.userFolder.getChildFile ("ready");
 
-    // The two versions the child alternates between, written by the same code.
+    // The two versions the killed copies alternate between, written by the same code.
     juce::String versions[2];
 
     for (int i = 0; i < 2; ++i)
@@ -431,32 +415,49 @@ TEST (PresetStore, SavesKilledAtRandomMomentsNeverLeaveATornFile)
     juce::Random random (20240611);
     int newVersionSeen = 0;
 
-    for (int round = 0; round < 30; ++round)
+    for (int round = 0; round < 60; ++round)
     {
-        ready.deleteFile();
         zyr::test::writeBytes (target, versions[0]);
+        int started[2];
+        ASSERT_EQ (::pipe (started), 0);
+        const auto pid = ::fork();
+        ASSERT_GE (pid, 0);
 
-        zyr::test::Child child;
-        child.procedure = "savePresetsUntilKilled";
-        child.environment = {{"ZYR_TEST_TARGET", target.getFullPathName().toStdString()},
-                             {"ZYR_TEST_READY", ready.getFullPathName().toStdString()}};
-        const auto pid = zyr::test::startChild (child);
-        ASSERT_GT (pid, 0);
+        if (pid == 0)
+        {
+            // The copy of this process saves the two versions in turn until it is killed, and
+            // tells when its first save is done.
+            ::close (started[0]);
 
-        const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+            for (int i = 0;; ++i)
+            {
+                setValue (processor, ids::zyrDriveDb, i % 2 == 0 ? 30.0f : 10.0f);
 
-        while (!ready.exists() && juce::Time::getMillisecondCounter() < giveUp)
-            juce::Thread::sleep (1);
+                if (store.savePresetFile (target).code != PresetStore::saved)
+                    ::_exit (1);
 
+                if (i == 0 && ::write (started[1], "s", 1) != 1)
+                    ::_exit (1);
+            }
+        }
+
+        ::close (started[1]);
+        char signal = 0;
+        const bool firstSaveDone = ::read (started[0], &signal, 1) == 1;
+        ::close (started[0]);
+
+        // Past the first save, the kill lands somewhere in the next few saves.
         std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (4000)));
         ::kill (pid, SIGKILL);
         ASSERT_EQ (zyr::test::waitForChild (pid), 128 + SIGKILL) << "round " << round;
+        ASSERT_TRUE (firstSaveDone) << "round " << round;
 
         const auto text = target.loadFileAsString();
         ASSERT_TRUE (text == versions[0] || text == versions[1]) << "round " << round << ":\n" << text;
         newVersionSeen += text == versions[1] ? 1 : 0;
     }
 
-    // The kills did land while saves were going on.
+    // Both versions were seen, so the kills did land at different points of the saves.
     EXPECT_GT (newVersionSeen, 0);
+    EXPECT_LT (newVersionSeen, 60);
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <string>
 
 // Files and folders for the preset tests; everything lives under the test's temporary HOME or in
 // a shared folder of its own.
@@ -22,9 +23,9 @@ namespace zyr::test
     }
 
     // Every file below the folder, hidden ones included: relative path to content.
-    inline std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& folder)
+    inline std::map<juce::String, std::string> snapshot (const juce::File& folder)
     {
-        std::map<juce::String, juce::MemoryBlock> files;
+        std::map<juce::String, std::string> files;
 
         for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
         {
@@ -33,7 +34,8 @@ namespace zyr::test
             if (entry.getFile().existsAsFile())
                 entry.getFile().loadFileAsData (content);
 
-            files[entry.getFile().getRelativePathFrom (folder) + (entry.isDirectory() ? "/" : "")] = content;
+            files[entry.getFile().getRelativePathFrom (folder) + (entry.isDirectory() ? "/" : "")] =
+                content.toString().toStdString();
         }
 
         return files;
