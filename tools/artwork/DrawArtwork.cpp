@@ -1,8 +1,9 @@
 // Draws the plug-in's four images into a folder: the pedal face (PEDALS_BG.png, 1024 x 1056, the
 // 512 x 528 editor at two pixels per unit), the lit LED (LedImage.png), the pressed footswitch
-// (ToggleImage.png) and the big knob (BigKnobImage.png). Deterministic: the same code gives the
-// same bytes. Usage: zyr_draw_artwork <output folder> [<preview.png>]
-// The preview shows the face with knobs, LED and a pressed footswitch laid on as the editor does.
+// (ToggleImage.png) and the big knob (BigKnobImage.png). Every random pattern has a fixed seed, so
+// a redraw gives the same bytes. Usage: zyr_draw_artwork <output folder> [<preview.png>]
+// The preview lays the knobs, the lit LED, a pressed footswitch and rough stand-ins for the faders,
+// meters and preset bar over the face, to judge the whole at 200 %.
 
 #include "ui/Typefaces.h"
 
@@ -667,59 +668,59 @@ namespace
     // ---------------------------------------------------------------------------------------
     // The separate images
 
+    // A square image of `pixels` for a box of `units` in the editor, drawn in units around its centre.
+    template <typename Draw>
+    juce::Image drawSquareImage (int pixels, float units, Draw&& draw)
+    {
+        juce::Image image (juce::Image::ARGB, pixels, pixels, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) pixels / units));
+        draw (g, Point<float> (units / 2.0f, units / 2.0f));
+        return image;
+    }
+
     juce::Image drawKnobImage()
     {
-        constexpr int size = 121;
-        const float scale = (float) size / knobBox; // the editor shows the image in an 80-unit box
-        juce::Image image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        const Point<float> c (knobBox / 2.0f, knobBox / 2.0f);
-        const float r = knobRadius;
-
-        // Contact shadow all round, so it looks the same at every angle.
-        juce::ColourGradient contact (grey (0, 0.55f), c.x, c.y, grey (0, 0.0f), c.x + r + 4.0f, c.y, true);
-        contact.addColour ((double) (r - 1.0f) / (r + 4.0f), grey (0, 0.55f));
-        g.setGradientFill (contact);
-        g.fillPath (circle (c, r + 4.0f));
-
-        drawKnob (g, c);
-        return image;
+        return drawSquareImage (121, knobBox,
+                                [] (juce::Graphics& g, Point<float> c)
+                                {
+                                    // Contact shadow all round, so it looks the same at every angle.
+                                    const float r = knobRadius;
+                                    juce::ColourGradient contact (grey (0, 0.55f), c.x, c.y, grey (0, 0.0f),
+                                                                  c.x + r + 4.0f, c.y, true);
+                                    contact.addColour ((double) (r - 1.0f) / (r + 4.0f), grey (0, 0.55f));
+                                    g.setGradientFill (contact);
+                                    g.fillPath (circle (c, r + 4.0f));
+                                    drawKnob (g, c);
+                                });
     }
 
     juce::Image drawLedImage()
     {
-        constexpr int size = 120;
-        const float scale = (float) size / ledBox;
-        juce::Image image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        const Point<float> c (ledBox / 2.0f, ledBox / 2.0f);
-
-        // Glow spilling over the coat, strongest next to the lens.
-        juce::ColourGradient glow (Colour (0xffff3020).withAlpha (0.65f), c.x, c.y,
-                                   Colour (0xffff3020).withAlpha (0.0f), c.x + ledBox / 2.0f, c.y, true);
-        glow.addColour (0.12, Colour (0xffff3a24).withAlpha (0.5f));
-        glow.addColour (0.3, Colour (0xffff2a18).withAlpha (0.18f));
-        glow.addColour (0.6, Colour (0xffff2010).withAlpha (0.05f));
-        g.setGradientFill (glow);
-        g.fillPath (circle (c, ledBox / 2.0f));
-
-        drawLedLens (g, c, true);
-        return image;
+        return drawSquareImage (120, ledBox,
+                                [] (juce::Graphics& g, Point<float> c)
+                                {
+                                    // Glow spilling over the coat, strongest next to the lens.
+                                    const Colour red (0xffff3020);
+                                    juce::ColourGradient glow (red.withAlpha (0.65f), c.x, c.y, red.withAlpha (0.0f),
+                                                               c.x + ledBox / 2.0f, c.y, true);
+                                    glow.addColour (0.12, Colour (0xffff3a24).withAlpha (0.5f));
+                                    glow.addColour (0.3, Colour (0xffff2a18).withAlpha (0.18f));
+                                    glow.addColour (0.6, Colour (0xffff2010).withAlpha (0.05f));
+                                    g.setGradientFill (glow);
+                                    g.fillPath (circle (c, ledBox / 2.0f));
+                                    drawLedLens (g, c, true);
+                                });
     }
 
     juce::Image drawToggleImage()
     {
-        constexpr int size = 96;
-        const float scale = (float) size / footswitchBox;
-        juce::Image image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        const Point<float> c (footswitchBox / 2.0f, footswitchBox / 2.0f);
-        drawNut (g, c);
-        drawFootswitchCap (g, c, true);
-        return image;
+        return drawSquareImage (96, footswitchBox,
+                                [] (juce::Graphics& g, Point<float> c)
+                                {
+                                    drawNut (g, c);
+                                    drawFootswitchCap (g, c, true);
+                                });
     }
 
     // The face with the separate images laid on as the editor does, at 200 %.
