@@ -2,6 +2,7 @@
 
 #include "engine/ParamTree.h"
 #include "engine/ParameterLayout.h"
+#include "engine/PresetStore.h"
 
 namespace
 {
@@ -42,6 +43,18 @@ ZyrAudioProcessor::ZyrAudioProcessor()
 
         if (trackedParams[i] != nullptr)
             apvts.addParameterListener (trackedParamIds[i], this);
+    }
+
+    presetStore = std::make_unique<PresetStore> (apvts, "Ostrik", "ZYR", &stateBeingApplied, &dirtyTrackingSuppressed,
+                                                 [this] (const juce::String& presetKey) { onPresetLoaded (presetKey); });
+
+    // Every instance starts on the factory "Default" preset, with slot A named after it.
+    if (presetStore != nullptr)
+    {
+        const auto defaultPreset = presetStore->presetFile ("Default");
+
+        if (defaultPreset.existsAsFile())
+            presetStore->loadPresetFile (defaultPreset);
     }
 
     lastBlockTime.store (nowSeconds(), std::memory_order_relaxed);

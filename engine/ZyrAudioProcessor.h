@@ -8,6 +8,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+class PresetStore;
 
 // One plug-in instance: parameters, audio chain, A/B slots, host state and preset library.
 // Threads: the host's thread constructs, prepares, releases and saves; the audio thread runs
@@ -76,6 +79,13 @@ public:
     // Bit 0: keyboard shortcuts on; bit 1: the value came from the per-user setting.
     std::atomic<int32_t> uiShortcutsEnabled { 1 };
 
+    // The preset library: its folders, preset files and loads and saves for the editor.
+    PresetStore* getPresetStore() const noexcept { return presetStore.get(); }
+
+    // The preset store's callback after a successful load: names the live slot after the preset
+    // and takes the loaded state as its baseline.
+    void onPresetLoaded (const juce::String& presetKey);
+
 private:
     // Raw parameter values, read by the audio thread once per block.
     struct RawValues
@@ -121,6 +131,8 @@ private:
     std::atomic<uint32_t> dirtySuppressUntilMs { 0 };
     std::atomic<bool> uiRefreshPending { false };
     std::atomic<bool> dirtyTrackingSuppressed { false };
+
+    std::unique_ptr<PresetStore> presetStore;
 
     // 0 = not prepared: blocks are cleared. Written by prepare/release, which never overlap processing.
     int preparedBlockSize = 0;

@@ -1,3 +1,4 @@
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,9 @@
 
 int main (int argc, char** argv)
 {
+    if (int exitCode = 0; zyr::test::runAsChildIfAsked (exitCode))
+        return exitCode;
+
     testing::InitGoogleTest (&argc, argv);
 
     const auto home = zyr::test::useTemporaryHome();
