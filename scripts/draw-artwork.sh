@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Redraws the images in resources/images with the generator program (tools/artwork) and, when a
+# Redraws the images in resources/images with the generator program (resources/artwork) and, when a
 # file name is given, also writes a preview of the assembled face there.
 set -euo pipefail
 
