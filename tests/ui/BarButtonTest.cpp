@@ -255,37 +255,14 @@ TEST (BarButton, TextColourFollowsStyleAndBrightness)
 
 TEST (BarButton, CornerFlagsAndRadiusShapeTheButton)
 {
-    struct Case
-    {
-        float radius;
-        bool topLeft, topRight, bottomRight, bottomLeft;
-    };
-
-    const Case cases[]{
-        {12.0f, true, true, true, true},   {12.0f, true, false, false, true}, // previous and A
-        {12.0f, false, true, true, false}, {12.0f, true, true, false, true},  // next and B; one square
-        {0.0f, true, true, true, true},    {12.0f, false, false, false, false},
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : cornerCases)
     {
         BarButton button ({}, montserratFont (15.0f));
         button.setBounds (0, 0, 60, 34);
-        button.cornerRadius = c.radius;
-        button.roundTopLeft = c.topLeft;
-        button.roundTopRight = c.topRight;
-        button.roundBottomRight = c.bottomRight;
-        button.roundBottomLeft = c.bottomLeft;
+        applyCorners (button, c);
 
-        const auto image = paintComponent (button);
         // JUCE's path filling leaves the last column at about 253.
-        const auto squareAt = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 240; };
-        const bool anyRound = c.radius > 0.0f;
-
-        EXPECT_EQ (squareAt (0, 0), ! (anyRound && c.topLeft)) << "top left";
-        EXPECT_EQ (squareAt (59, 0), ! (anyRound && c.topRight)) << "top right";
-        EXPECT_EQ (squareAt (59, 33), ! (anyRound && c.bottomRight)) << "bottom right";
-        EXPECT_EQ (squareAt (0, 33), ! (anyRound && c.bottomLeft)) << "bottom left";
+        expectCorners (paintComponent (button), c, 240);
     }
 }
 

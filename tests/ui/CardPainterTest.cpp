@@ -242,32 +242,14 @@ TEST (EphemeralOverlay, StartsHiddenAndLetsClicksThrough)
 
 TEST (EphemeralOverlay, FillFollowsCornerFlagsAndRadius)
 {
-    struct Case
-    {
-        float radius;
-        bool topLeft, topRight, bottomRight, bottomLeft;
-    };
-
-    for (const auto& c : {Case{12.0f, true, true, true, true}, Case{12.0f, true, true, false, true},
-                          Case{12.0f, false, true, true, true}, Case{0.0f, true, true, true, true},
-                          Case{12.0f, false, false, false, false}})
+    for (const auto& c : cornerCases)
     {
         EphemeralOverlay overlay;
         overlay.setBounds (0, 0, 80, 40);
-        overlay.cornerRadius = c.radius;
-        overlay.roundTopLeft = c.topLeft;
-        overlay.roundTopRight = c.topRight;
-        overlay.roundBottomRight = c.bottomRight;
-        overlay.roundBottomLeft = c.bottomLeft;
+        applyCorners (overlay, c);
 
         const auto image = paintComponent (overlay);
         EXPECT_TRUE (coloursNear (image.getPixelAt (40, 20), juce::Colour (0x33ffffff)));
-
-        const bool round = c.radius > 0.0f;
-        const auto filled = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 0x20; };
-        EXPECT_EQ (filled (0, 0), ! (round && c.topLeft));
-        EXPECT_EQ (filled (79, 0), ! (round && c.topRight));
-        EXPECT_EQ (filled (79, 39), ! (round && c.bottomRight));
-        EXPECT_EQ (filled (0, 39), ! (round && c.bottomLeft));
+        expectCorners (image, c, 0x20);
     }
 }

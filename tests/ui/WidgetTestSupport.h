@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -83,5 +84,43 @@ namespace zyr::test::widgets
     {
         return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
                std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+    }
+
+    // Corner radius and the four corner switches of a rounded shape.
+    struct CornerCase
+    {
+        float radius;
+        bool topLeft, topRight, bottomRight, bottomLeft;
+    };
+
+    inline const CornerCase cornerCases[] {
+        { 12.0f, true, true, true, true },    { 12.0f, true, false, false, true }, // left end of a bar
+        { 12.0f, false, true, true, false },  { 12.0f, true, true, false, true },   // right end; one square
+        { 12.0f, false, true, true, true },   { 0.0f, true, true, true, true },
+        { 12.0f, false, false, false, false },
+    };
+
+    template <typename Widget>
+    void applyCorners (Widget& widget, const CornerCase& c)
+    {
+        widget.cornerRadius = c.radius;
+        widget.roundTopLeft = c.topLeft;
+        widget.roundTopRight = c.topRight;
+        widget.roundBottomRight = c.bottomRight;
+        widget.roundBottomLeft = c.bottomLeft;
+    }
+
+    // The outermost pixel of each corner is filled (alpha above the threshold) exactly where the
+    // corner is square.
+    inline void expectCorners (const juce::Image& image, const CornerCase& c, int filledAlpha)
+    {
+        const auto filled = [&] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > filledAlpha; };
+        const bool round = c.radius > 0.0f;
+        const int right = image.getWidth() - 1, bottom = image.getHeight() - 1;
+
+        EXPECT_EQ (filled (0, 0), ! (round && c.topLeft)) << "top left, radius " << c.radius;
+        EXPECT_EQ (filled (right, 0), ! (round && c.topRight)) << "top right, radius " << c.radius;
+        EXPECT_EQ (filled (right, bottom), ! (round && c.bottomRight)) << "bottom right, radius " << c.radius;
+        EXPECT_EQ (filled (0, bottom), ! (round && c.bottomLeft)) << "bottom left, radius " << c.radius;
     }
 }
