@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace zyr::test::widgets;
 
 namespace
@@ -232,4 +235,29 @@ TEST (DialogLookAndFeel, RoundedFieldsWithoutOutlineWhenUnfocused)
     EXPECT_FALSE (containsColour (image, image.getBounds(), juce::Colours::white));
 
     field.setLookAndFeel (nullptr);
+}
+
+TEST (CalloutLookAndFeelThreads, EditorsOpeningAtOnceShareOneInstance)
+{
+    constexpr int editors = 6;
+    std::vector<std::shared_ptr<TransparentCalloutLookAndFeel>> held (editors);
+    std::atomic<int> ready { 0 };
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < editors; ++i)
+        threads.emplace_back ([&, i] {
+            ready.fetch_add (1);
+            while (ready.load() < editors)
+                std::this_thread::yield();
+
+            held[(size_t) i] = getSharedCalloutLookAndFeel();
+        });
+
+    for (auto& t : threads)
+        t.join();
+
+    for (const auto& p : held)
+        EXPECT_EQ (p, held.front());
+
+    EXPECT_EQ (held.front().use_count(), editors);
 }
