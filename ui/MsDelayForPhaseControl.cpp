@@ -91,11 +91,14 @@ void MsDelayForPhaseControl::mouseDown (const juce::MouseEvent& e)
         {
             call (beginGesture);
 
-            // A gesture callback may have moved the value already.
+            // The gesture callback may have reached back into the control.
             if (! sameValue (value, 0.0f))
             {
                 value = 0.0f;
-                setValue (0.0f);
+
+                if (setValue)
+                    setValue (0.0f);
+
                 repaint();
             }
 

@@ -241,17 +241,19 @@ TEST (CalloutLookAndFeelThreads, EditorsOpeningAtOnceShareOneInstance)
 {
     constexpr int editors = 6;
     std::vector<std::shared_ptr<TransparentCalloutLookAndFeel>> held (editors);
-    std::atomic<int> ready { 0 };
+    std::atomic<int> ready{0};
     std::vector<std::thread> threads;
 
     for (int i = 0; i < editors; ++i)
-        threads.emplace_back ([&, i] {
-            ready.fetch_add (1);
-            while (ready.load() < editors)
-                std::this_thread::yield();
+        threads.emplace_back (
+            [&, i]
+            {
+                ready.fetch_add (1);
+                while (ready.load() < editors)
+                    std::this_thread::yield();
 
-            held[(size_t) i] = getSharedCalloutLookAndFeel();
-        });
+                held[(size_t) i] = getSharedCalloutLookAndFeel();
+            });
 
     for (auto& t : threads)
         t.join();

@@ -93,11 +93,10 @@ namespace zyr::test::widgets
         bool topLeft, topRight, bottomRight, bottomLeft;
     };
 
-    inline const CornerCase cornerCases[] {
-        { 12.0f, true, true, true, true },    { 12.0f, true, false, false, true }, // left end of a bar
-        { 12.0f, false, true, true, false },  { 12.0f, true, true, false, true },   // right end; one square
-        { 12.0f, false, true, true, true },   { 0.0f, true, true, true, true },
-        { 12.0f, false, false, false, false },
+    inline const CornerCase cornerCases[]{
+        {12.0f, true, true, true, true},   {12.0f, true, false, false, true}, // left end of a bar
+        {12.0f, false, true, true, false}, {12.0f, true, true, false, true},  // right end; one square
+        {12.0f, false, true, true, true},  {0.0f, true, true, true, true},    {12.0f, false, false, false, false},
     };
 
     template <typename Widget>
