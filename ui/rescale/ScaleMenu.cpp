@@ -289,14 +289,8 @@ namespace vornRescale
             menuBox->enterModalState (true);
 
         menuState = menuOpening;
-        resizeButton.menuShown = true;
-        resizeButton.updateHover();
-        resizeButton.repaint();
-
-        fadeFrom = menuBox->getAlpha();
-        fadeTo = 1.0f;
-        fadeStartMs = now();
-        startTimer (fadeTimerMs);
+        setGripMenuShown (true);
+        startMenuFade (1.0f);
     }
 
     void Surface::closeMenu()
@@ -306,14 +300,8 @@ namespace vornRescale
 
         menuState = menuClosing;
         menuBox->setInterceptsMouseClicks (false, false);
-        resizeButton.menuShown = false;
-        resizeButton.updateHover();
-        resizeButton.repaint();
-
-        fadeFrom = menuBox->getAlpha();
-        fadeTo = 0.0f;
-        fadeStartMs = now();
-        startTimer (fadeTimerMs);
+        setGripMenuShown (false);
+        startMenuFade (0.0f);
 
         // Released later, so the click or key that closed the menu is not handed on.
         juce::MessageManager::callAsync ([surface = juce::Component::SafePointer<Surface> (this)]
@@ -338,9 +326,22 @@ namespace vornRescale
         menu.reset();
 
         menuState = menuClosed;
-        resizeButton.menuShown = false;
+        setGripMenuShown (false);
+    }
+
+    void Surface::setGripMenuShown (bool shown)
+    {
+        resizeButton.menuShown = shown;
         resizeButton.updateHover();
         resizeButton.repaint();
+    }
+
+    void Surface::startMenuFade (float targetAlpha)
+    {
+        fadeFrom = menuBox->getAlpha();
+        fadeTo = targetAlpha;
+        fadeStartMs = now();
+        startTimer (fadeTimerMs);
     }
 
     void Surface::placeMenuBox()

@@ -189,6 +189,8 @@ namespace vornRescale
         void layoutContent();
         void placeMenuBox();
         void stepMenuFade();
+        void setGripMenuShown (bool shown);
+        void startMenuFade (float targetAlpha);
         void saveScale (int scale) const;
 
         MenuLook menuLook;
