@@ -4,6 +4,11 @@
 #include "engine/ParameterLayout.h"
 #include "engine/PresetStore.h"
 
+// The editor's headers, for createEditor only.
+#include "editor/PlaceholderEditor.h"
+#include "ui/Typefaces.h"
+#include "ui/rescale/Editor.h"
+
 namespace
 {
     double nowSeconds() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
@@ -92,7 +97,12 @@ bool ZyrAudioProcessor::acceptsMidi() const { return false; }
 bool ZyrAudioProcessor::producesMidi() const { return false; }
 bool ZyrAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* ZyrAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+// The only place the processor knows its editor: the design inside the resizable surface.
+juce::AudioProcessorEditor* ZyrAudioProcessor::createEditor()
+{
+    return new vornRescale::Editor (*this, std::make_unique<PlaceholderEditor> (*this), "ZYR", montserratFont (18.0f));
+}
+
 bool ZyrAudioProcessor::hasEditor() const { return true; }
 
 int ZyrAudioProcessor::getNumPrograms() { return 1; }
