@@ -33,4 +33,18 @@ namespace detail
     // Trees without the marker meant "lowest high-pass" and "highest low-pass" where the off values
     // are now; converts them once and adds the marker.
     void migrateLegacyFilterBoundaryValues (juce::ValueTree& tree);
+
+    // Deepest element nesting accepted from outside; our own documents nest two levels.
+    inline constexpr int maxXmlDepth = 32;
+
+    // Whether the framework's XML parser can read the text without running away: it parses
+    // recursively and expands entities declared in a document type, so a deeply nested or
+    // self-referencing document would exhaust the stack. Accepts well-formed markup nested at most
+    // maxXmlDepth deep that uses only the predefined and numeric entities and declares no document
+    // type; refuses everything else. Reads up to `numBytes` bytes or to the first zero byte.
+    bool xmlTextIsSafeToParse (const char* text, size_t numBytes);
+
+    // The framework's binary XML form (as juce::AudioProcessor::copyXmlToBinary writes it), read
+    // only when its text passes xmlTextIsSafeToParse; null otherwise.
+    std::unique_ptr<juce::XmlElement> readBinaryXml (const void* data, size_t numBytes);
 }
