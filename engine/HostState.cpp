@@ -110,8 +110,8 @@ namespace detail
         result.dirty = intAttributeIsNonZero (root, b ? "slotDirtyB" : "slotDirtyA");
 
         const bool hasBaseline = intAttributeIsNonZero (root, b ? "slotHasBaselineB" : "slotHasBaselineA");
-        const auto entries = juce::StringArray::fromTokens (root.getStringAttribute (b ? "slotBaselineB01" : "slotBaselineA01"),
-                                                            ",", "");
+        const auto list = root.getStringAttribute (b ? "slotBaselineB01" : "slotBaselineA01");
+        const auto entries = juce::StringArray::fromTokens (list, ",", "");
         bool storedBaseline = hasBaseline && entries.size() == ids::numTracked;
 
         for (int i = 0; storedBaseline && i < ids::numTracked; ++i)
@@ -170,9 +170,10 @@ void ZyrAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
                                && isStateA.load() == aLive;
 
         if (stillLive && ! snapshot.isEmpty())
-            slotState[aLive ? 0 : 1] = snapshot;
+            detail::copyBlob (slotState[aLive ? 0 : 1], snapshot);
 
-        blobs = slotState;
+        detail::copyBlob (blobs[0], slotState[0]);
+        detail::copyBlob (blobs[1], slotState[1]);
     }
 
     std::array<juce::String, 2> names;
@@ -267,8 +268,8 @@ void ZyrAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
         {
             const juce::SpinLock::ScopedLockType lock (slotStateLock);
-            slotState[0] = a.blob;
-            slotState[1] = b.blob;
+            detail::copyBlob (slotState[0], a.blob);
+            detail::copyBlob (slotState[1], b.blob);
         }
 
         isStateA.store (aLive);

@@ -116,7 +116,7 @@ namespace detail
 
     bool validateParamXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
     {
-        if (! xml.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        if (! xml.getTagName().equalsIgnoreCase (paramTreeType))
             return false;
 
         return validateParamXmlChildren (xml, parameters, 0);
@@ -139,7 +139,7 @@ namespace detail
     bool normaliseParamTree (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
                              const juce::StringArray& excludedIds)
     {
-        if (! tree.isValid() || tree.getType() != parameters.state.getType())
+        if (! tree.isValid() || ! tree.hasType (paramTreeType))
             return false;
 
         auto work = tree.createCopy();
@@ -297,16 +297,25 @@ namespace detail
                 if (! startsWith ("&#"))
                     return false;
 
+                // Only characters that exist: the parser would write any other number as a
+                // broken byte sequence into the text.
                 const bool hex = peek (2) == 'x' || peek (2) == 'X';
                 size_t i = hex ? 3 : 2;
                 const size_t first = i;
+                uint32_t code = 0;
 
-                while ((hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) peek (i)) >= 0
-                            : (peek (i) >= '0' && peek (i) <= '9'))
-                       && i - first < (hex ? 8u : 12u))
-                    ++i;
+                for (;; ++i)
+                {
+                    const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) peek (i))
+                                           : (peek (i) >= '0' && peek (i) <= '9' ? peek (i) - '0' : -1);
 
-                if (i == first || peek (i) != ';')
+                    if (digit < 0 || i - first >= 8)
+                        break;
+
+                    code = code * (hex ? 16u : 10u) + (uint32_t) digit;
+                }
+
+                if (i == first || peek (i) != ';' || code == 0 || code > 0x10ffff)
                     return false;
 
                 p += i + 1;
@@ -383,6 +392,11 @@ namespace detail
 
     bool xmlTextIsSafeToParse (const char* text, size_t numBytes)
     {
+        // Broken byte sequences make the framework's string scanners step outside the text.
+        if (numBytes > (size_t) std::numeric_limits<int>::max()
+            || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
+            return false;
+
         XmlScanner in { text, text + numBytes };
         int depth = 0;
 

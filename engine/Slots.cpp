@@ -44,7 +44,8 @@ void writeDefaultValuesIntoTree (juce::ValueTree& tree, const juce::AudioProcess
     {
         if (child.hasType ("PARAM"))
             if (auto* parameter = parameters.getParameter (child["id"].toString()))
-                child.setProperty ("value", (double) parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+                child.setProperty ("value", (double) parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                                   nullptr);
 
         writeDefaultValuesIntoTree (child, parameters);
     }
@@ -130,7 +131,7 @@ void ZyrAudioProcessor::selectSlot (int slot)
     {
         const juce::SpinLock::ScopedLockType lock (slotStateLock);
         snapshotStateBlob (slotState[leaving]);
-        incoming = slotState[target];
+        detail::copyBlob (incoming, slotState[target]);
     }
 
     if (! applyStateBlob (incoming))
@@ -161,7 +162,7 @@ bool ZyrAudioProcessor::getSlotState (int slot, juce::MemoryBlock& out)
 
     {
         const juce::SpinLock::ScopedLockType lock (slotStateLock);
-        out = slotState[s];
+        detail::copyBlob (out, slotState[s]);
     }
 
     return isValidSlotState (out.getData(), out.getSize());
@@ -183,7 +184,7 @@ bool ZyrAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
 
     {
         const juce::SpinLock::ScopedLockType lock (slotStateLock);
-        slotState[s] = clean;
+        detail::copyBlob (slotState[s], clean);
     }
 
     if ((size_t) liveSlot() != s)
@@ -212,8 +213,11 @@ void ZyrAudioProcessor::setSlotMeta (int slot, const juce::String& name, bool di
 void ZyrAudioProcessor::setSlotPresetName (int slot, const juce::String& name)
 {
     const auto trimmed = name.trim();
-    const juce::SpinLock::ScopedLockType lock (slotNameLock);
-    slotPreset[slotIndex (slot)] = trimmed.isEmpty() ? juce::String (detail::defaultSlotName) : trimmed;
+    {
+        const juce::SpinLock::ScopedLockType lock (slotNameLock);
+        slotPreset[slotIndex (slot)] = trimmed.isEmpty() ? juce::String (detail::defaultSlotName) : trimmed;
+    }
+    requestUiRefresh();
 }
 
 bool ZyrAudioProcessor::copySlot (int from, int to)
@@ -261,7 +265,7 @@ void ZyrAudioProcessor::fillEmptySlotsOnFirstPrepare()
 
         for (auto& blob : slotState)
             if (blob.isEmpty())
-                blob = snapshot;
+                detail::copyBlob (blob, snapshot);
     }
 
     firstPrepareDone = true;

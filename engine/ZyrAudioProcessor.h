@@ -87,7 +87,8 @@ public:
     bool getSlotState (int slot, juce::MemoryBlock& out);
     // Stores the blob (and applies it when the slot is live); name and baseline stay for setSlotMeta.
     bool setSlotState (int slot, const juce::MemoryBlock& blob);
-    void setSlotMeta (int slot, const juce::String& name, bool dirty, bool hasBaseline, const std::vector<float>& values);
+    void setSlotMeta (int slot, const juce::String& name, bool dirty, bool hasBaseline,
+                      const std::vector<float>& values);
     void setSlotPresetName (int slot, const juce::String& name);
     bool isValidSlotState (const void* data, size_t size) const;
 

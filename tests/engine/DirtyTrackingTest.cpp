@@ -48,32 +48,37 @@ TEST (DirtyComparison, ComparesNormalisedValuesInParameterUnits)
     ZyrAudioProcessor processor;
     const auto& parameters = processor.apvts;
 
-    auto normalised = [&] (const char* id, float value)
-    { return parameters.getParameter (id)->getNormalisableRange().convertTo0to1 (value); };
-
     struct Case
     {
         const char* id;
-        float baseline01;
-        float now01;
+        float baseline;
+        float now;
+        bool inUnits; // else both values are normalised already
         bool matches;
         const char* what;
     };
 
     const Case cases[] {
-        { ids::hpfHz, 0.0f, 0.01f, true, "both positions are off" },
-        { ids::hpfHz, 0.0f, normalised (ids::hpfHz, 10.0f), false, "10 Hz is on" },
-        { ids::lpfHz, 1.0f, normalised (ids::lpfHz, 20000.0f), false, "20 kHz is on" },
-        { ids::zyrFreq, normalised (ids::zyrFreq, 1000.0f), normalised (ids::zyrFreq, 1000.004f), true, "1000.004 Hz" },
-        { ids::zyrFreq, normalised (ids::zyrFreq, 1000.0f), normalised (ids::zyrFreq, 1000.006f), false, "1000.006 Hz" },
-        { ids::zyrDriveDb, normalised (ids::zyrDriveDb, 18.0f), normalised (ids::zyrDriveDb, 18.004f), true, "18.004 dB" },
-        { ids::zyrDriveDb, normalised (ids::zyrDriveDb, 18.0f), normalised (ids::zyrDriveDb, 18.006f), false, "18.006 dB" },
-        { "noSuchParameter", 0.5f, 0.5000005f, true, "unknown id within 0.000001" },
-        { "noSuchParameter", 0.5f, 0.500002f, false, "unknown id beyond 0.000001" },
+        { ids::hpfHz, 0.0f, 0.01f, false, true, "both positions are off" },
+        { ids::hpfHz, 0.0f, 10.0f, true, false, "10 Hz is on" },
+        { ids::lpfHz, 1.0f, 0.98f, false, false, "the top of the on zone is 20 kHz" },
+        { ids::zyrFreq, 1000.0f, 1000.004f, true, true, "1000.004 Hz" },
+        { ids::zyrFreq, 1000.0f, 1000.006f, true, false, "1000.006 Hz" },
+        { ids::zyrDriveDb, 18.0f, 18.004f, true, true, "18.004 dB" },
+        { ids::zyrDriveDb, 18.0f, 18.006f, true, false, "18.006 dB" },
+        { "noSuchParameter", 0.5f, 0.5000005f, false, true, "unknown id within 0.000001" },
+        { "noSuchParameter", 0.5f, 0.500002f, false, false, "unknown id beyond 0.000001" },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (detail::paramMatchesBaseline (parameters, c.id, c.now01, c.baseline01), c.matches) << c.what;
+    {
+        auto normalised = [&] (float v)
+        { return c.inUnits ? parameters.getParameter (c.id)->getNormalisableRange().convertTo0to1 (v) : v; };
+
+        EXPECT_EQ (detail::paramMatchesBaseline (parameters, c.id, normalised (c.now), normalised (c.baseline)),
+                   c.matches)
+            << c.what;
+    }
 }
 
 TEST (DirtyComparison, ZeroMeansNoCaptureAtAnyUptime)

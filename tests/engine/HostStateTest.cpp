@@ -305,7 +305,8 @@ TEST (HostState, ShortcutSettingComesFromTheStateUnlessTheUserChoseIt)
         ZyrAudioProcessor processor;
         processor.uiShortcutsEnabled = c.before;
         restoreState (processor, *state);
-        EXPECT_EQ (processor.uiShortcutsEnabled.load(), c.after) << c.before << " " << (c.attribute ? c.attribute : "-");
+        EXPECT_EQ (processor.uiShortcutsEnabled.load(), c.after)
+            << c.before << " " << (c.attribute != nullptr ? c.attribute : "absent");
     }
 }
 

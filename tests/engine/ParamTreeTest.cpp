@@ -202,11 +202,15 @@ TEST_F (ParamTree, LegacyFilterBoundariesBecomeOffOnceOnly)
 TEST (XmlGate, LetsOnlyShallowMarkupWithoutDeclaredEntitiesReachTheParser)
 {
     auto nested = [] (int depth)
-    { return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth); };
+    {
+        const auto text = juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+        return text.toStdString();
+    };
 
+    // Raw bytes, so that broken UTF-8 stays broken.
     struct Case
     {
-        juce::String text;
+        std::string text;
         bool safe;
         const char* what;
     };
@@ -217,7 +221,8 @@ TEST (XmlGate, LetsOnlyShallowMarkupWithoutDeclaredEntitiesReachTheParser)
           true, "what the framework writes" },
         { nested (maxXmlDepth), true, "nested to the limit" },
         { nested (maxXmlDepth + 1), false, "nested one deeper" },
-        { "<r>" + juce::String::repeatedString ("<a/><b x='1'></b>", 100) + "</r>", true, "wide but shallow" },
+        { ("<r>" + juce::String::repeatedString ("<a/><b x='1'></b>", 100) + "</r>").toStdString(), true,
+          "wide but shallow" },
         { "<a x='&lt;b&gt;' y=\"'\">&amp;&#60;&#x3C;&quot;&apos;</a>", true, "predefined and numeric entities" },
         { "<a><!-- <b><b><b> --><![CDATA[<c><c>]]><?pi <d>?></a>", true, "markup inside comments and CDATA" },
         { "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", false, "a self-referencing entity" },
@@ -225,6 +230,11 @@ TEST (XmlGate, LetsOnlyShallowMarkupWithoutDeclaredEntitiesReachTheParser)
         { "<a x='&e;'/>", false, "an undeclared entity in an attribute" },
         { "<a x='&q'></a>;'><a>", false, "an entity name that would swallow a closing tag" },
         { "<a>&#12345678901234;</a>", false, "a numeric reference the parser reads differently" },
+        { "<a>&#x110000;</a>", false, "a reference beyond the last character" },
+        { "<a>&#0;</a>", false, "a reference to the zero character" },
+        { "<a x=\"\x80\xac,1\"/>", false, "stray continuation bytes" },
+        { "<a x=\"\xc3\"/>", false, "a truncated byte sequence" },
+        { "<a x=\"\xc3\xa9\xf0\x9f\x8e\xb8\"/>", true, "valid multi-byte characters" },
         { "<a x=y></a>", false, "an unquoted attribute" },
         { "<a x='1'", false, "a truncated tag" },
         { "< a></a>", false, "a space before the name" },
@@ -232,7 +242,7 @@ TEST (XmlGate, LetsOnlyShallowMarkupWithoutDeclaredEntitiesReachTheParser)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (xmlTextIsSafeToParse (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8()), c.safe) << c.what;
+        EXPECT_EQ (xmlTextIsSafeToParse (c.text.data(), c.text.size()), c.safe) << c.what;
 }
 
 TEST (XmlGate, RefusesADeeplyNestedBinaryStateInsteadOfExhaustingTheStack)
