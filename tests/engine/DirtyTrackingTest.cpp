@@ -137,7 +137,7 @@ TEST (DirtyTracking, KnobMovedAwayAndBackGivesExactlyTwoChangeMessages)
 TEST (DirtyTracking, BypassAndSlotsWithoutBaselineNeverBecomeDirty)
 {
     ZyrAudioProcessor processor;
-    ASSERT_FALSE (processor.slotHasBaseline[0].load());
+    processor.setSlotMeta (0, "User/Unmeasured", false, false, {});
 
     setParameter (processor, ids::zyrDriveDb, 30.0f);
     setParameter (processor, ids::hpfHz, 400.0f);

@@ -48,6 +48,7 @@ TEST (HostState, WritesItsAttributesInOrderAndBothSlotsAsText)
 {
     ZyrAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
+    processor.setSlotMeta (0, "User/None", false, false, {});
     processor.setSlotMeta (1, "User/Half", false, true, std::vector<float> (ids::numTracked, 0.5f));
     const auto state = savedState (processor);
     ASSERT_NE (state, nullptr);
@@ -62,6 +63,7 @@ TEST (HostState, WritesItsAttributesInOrderAndBothSlotsAsText)
     EXPECT_EQ (state->getStringAttribute ("uiShortcutsEnabled"), "1");
     EXPECT_EQ (state->getStringAttribute ("slotPresetB"), "User/Half");
     EXPECT_EQ (state->getStringAttribute ("slotHasBaselineA"), "0");
+    EXPECT_EQ (state->getStringAttribute ("slotHasBaselineB"), "1");
     EXPECT_EQ (state->getStringAttribute ("slotBaselineB01"),
                juce::StringArray (std::vector<juce::String> (ids::numTracked, "0.500000000").data(), ids::numTracked)
                    .joinIntoString (","));
@@ -122,6 +124,41 @@ TEST (HostState, RestoresWhatTheStateSaysAndFillsInWhatItLacks)
         auto tree = slotTreeIn (*base, tag);
         change (tree);
         return tree;
+    };
+
+    // Both slots at the lowest high-pass and the highest low-pass setting, with or without the marker.
+    auto filterBoundaries = [&] (bool marked)
+    {
+        return [&, marked] (juce::XmlElement& x)
+        {
+            for (const auto* tag : { "STATE_A", "STATE_B" })
+            {
+                setSlotTreeIn (x, tag, slotTreeWith (tag, [marked] (auto& t)
+                {
+                    if (! marked)
+                        t.removeProperty ("filterOffSentinelsVersion", nullptr);
+
+                    t.getChildWithProperty ("id", ids::hpfHz).setProperty ("value", 10.0, nullptr);
+                    t.getChildWithProperty ("id", ids::lpfHz).setProperty ("value", 20000.0, nullptr);
+                }));
+            }
+        };
+    };
+
+    // In the live parameters and in the stored slot B.
+    auto expectFilters = [] (double hpf, double lpf)
+    {
+        return [=] (ZyrAudioProcessor& p)
+        {
+            EXPECT_DOUBLE_EQ (parameterValue (p, ids::hpfHz), hpf);
+            EXPECT_DOUBLE_EQ (parameterValue (p, ids::lpfHz), lpf);
+
+            juce::MemoryBlock b;
+            ASSERT_TRUE (p.getSlotState (1, b));
+            EXPECT_DOUBLE_EQ (paramIn (treeOf (b), ids::hpfHz), hpf);
+            EXPECT_DOUBLE_EQ (paramIn (treeOf (b), ids::lpfHz), lpf);
+            EXPECT_EQ ((int) treeOf (b)["filterOffSentinelsVersion"], 1);
+        };
     };
 
     struct Case
@@ -211,35 +248,8 @@ TEST (HostState, RestoresWhatTheStateSaysAndFillsInWhatItLacks)
               EXPECT_EQ (p.slotPreset[0], "Factory/Default");
               EXPECT_EQ (p.slotPreset[1], "Factory/Default");
           } },
-        { "legacy slot tree without the marker",
-          [&] (auto& x)
-          {
-              setSlotTreeIn (x, "STATE_A", slotTreeWith ("STATE_A", [] (auto& t)
-              {
-                  t.removeProperty ("filterOffSentinelsVersion", nullptr);
-                  t.getChildWithProperty ("id", ids::hpfHz).setProperty ("value", 10.0, nullptr);
-                  t.getChildWithProperty ("id", ids::lpfHz).setProperty ("value", 20000.0, nullptr);
-              }));
-          },
-          [] (auto& p)
-          {
-              EXPECT_FLOAT_EQ (parameterValue (p, ids::hpfHz), 0.0f);
-              EXPECT_FLOAT_EQ (parameterValue (p, ids::lpfHz), 20001.0f);
-          } },
-        { "marked slot tree at the filter boundaries",
-          [&] (auto& x)
-          {
-              setSlotTreeIn (x, "STATE_A", slotTreeWith ("STATE_A", [] (auto& t)
-              {
-                  t.getChildWithProperty ("id", ids::hpfHz).setProperty ("value", 10.0, nullptr);
-                  t.getChildWithProperty ("id", ids::lpfHz).setProperty ("value", 20000.0, nullptr);
-              }));
-          },
-          [] (auto& p)
-          {
-              EXPECT_FLOAT_EQ (parameterValue (p, ids::hpfHz), 10.0f);
-              EXPECT_FLOAT_EQ (parameterValue (p, ids::lpfHz), 20000.0f);
-          } },
+        { "legacy slot trees without the marker", filterBoundaries (false), expectFilters (0.0, 20001.0) },
+        { "marked slot trees at the filter boundaries", filterBoundaries (true), expectFilters (10.0, 20000.0) },
         { "a bypass inside the slot tree",
           [&] (auto& x)
           {

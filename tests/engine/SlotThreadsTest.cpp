@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace zyr::test;
@@ -36,6 +37,43 @@ namespace
         const auto a = slotTreeIn (*state, "STATE_A"), b = slotTreeIn (*state, "STATE_B");
         return a.isValid() && b.isValid() && paramIn (a, ids::inputGain) == markerA
                && paramIn (b, ids::inputGain) == markerB;
+    }
+
+    void expectMarkersInTheirSlots (ZyrAudioProcessor& processor)
+    {
+        processor.selectStateA();
+        EXPECT_FLOAT_EQ (parameterValue (processor, ids::inputGain), markerA);
+        processor.selectStateB();
+        EXPECT_FLOAT_EQ (parameterValue (processor, ids::inputGain), markerB);
+    }
+
+    // Switches back and forth on this (message) thread while another thread repeats the host's
+    // call; returns how often the host called.
+    int switchSlotsWhileTheHostCalls (ZyrAudioProcessor& processor, int switches, std::function<void()> hostCall)
+    {
+        std::atomic<bool> stop { false };
+        std::atomic<int> calls { 0 };
+
+        std::thread host ([&]
+        {
+            while (! stop)
+            {
+                hostCall();
+                ++calls;
+            }
+        });
+
+        for (int i = 0; i < switches; ++i)
+        {
+            if (i % 2 == 0)
+                processor.selectStateB();
+            else
+                processor.selectStateA();
+        }
+
+        stop = true;
+        host.join();
+        return calls.load();
     }
 
     // Host automation of the drive from an audio-like thread, between blocks, as hosts deliver it.
@@ -129,10 +167,7 @@ TEST (SlotThreads, AutomationDuringSwitchesCapturesAndSavesLeavesAConsistentEnd)
     processor.rtAsync.timerCallback();
     EXPECT_FALSE (processor.slotDirty[(size_t) live].load());
 
-    processor.selectStateA();
-    EXPECT_FLOAT_EQ (parameterValue (processor, ids::inputGain), markerA);
-    processor.selectStateB();
-    EXPECT_FLOAT_EQ (parameterValue (processor, ids::inputGain), markerB);
+    expectMarkersInTheirSlots (processor);
 }
 
 // A host may save on its own thread while the user switches slots in the editor: the save must
@@ -141,39 +176,17 @@ TEST (SlotThreads, HostSavesDuringSlotSwitchesNeverMixUpTheSlots)
 {
     ZyrAudioProcessor processor;
     setUpMarkedSlots (processor);
+    std::atomic<int> mixedSaves { 0 };
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> saves { 0 }, mixedSaves { 0 };
-
-    std::thread host ([&]
+    const auto saves = switchSlotsWhileTheHostCalls (processor, 600, [&]
     {
-        while (! stop)
-        {
-            if (! slotsKeepTheirMarkers (saveState (processor)))
-                ++mixedSaves;
-
-            ++saves;
-        }
+        if (! slotsKeepTheirMarkers (saveState (processor)))
+            ++mixedSaves;
     });
 
-    for (int i = 0; i < 600; ++i)
-    {
-        if (i % 2 == 0)
-            processor.selectStateB();
-        else
-            processor.selectStateA();
-    }
-
-    stop = true;
-    host.join();
-
-    EXPECT_GT (saves.load(), 0);
+    EXPECT_GT (saves, 0);
     EXPECT_EQ (mixedSaves.load(), 0);
-
-    processor.selectStateA();
-    EXPECT_FLOAT_EQ (parameterValue (processor, ids::inputGain), markerA);
-    processor.selectStateB();
-    EXPECT_FLOAT_EQ (parameterValue (processor, ids::inputGain), markerB);
+    expectMarkersInTheirSlots (processor);
 }
 
 // A host may also restore a project while the user switches slots: nothing may break for good.
@@ -183,29 +196,7 @@ TEST (SlotThreads, HostRestoresDuringSlotSwitchesLeaveARestorableInstance)
     setUpMarkedSlots (processor);
     const auto saved = saveState (processor);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> restores { 0 };
-
-    std::thread host ([&]
-    {
-        while (! stop)
-        {
-            restoreState (processor, saved);
-            ++restores;
-        }
-    });
-
-    for (int i = 0; i < 300; ++i)
-    {
-        if (i % 2 == 0)
-            processor.selectStateB();
-        else
-            processor.selectStateA();
-    }
-
-    stop = true;
-    host.join();
-    EXPECT_GT (restores.load(), 0);
+    EXPECT_GT (switchSlotsWhileTheHostCalls (processor, 300, [&] { restoreState (processor, saved); }), 0);
 
     restoreState (processor, saved);
     EXPECT_EQ (saveState (processor), saved);
