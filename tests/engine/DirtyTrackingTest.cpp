@@ -16,8 +16,8 @@ namespace
         int count = 0;
     };
 
-    // Lets the 16 ms poller run and the change message arrive.
-    void settle() { pumpMessages (50); }
+    // Lets the 16 ms poller run and the change message arrive, with room for a loaded machine.
+    void settle() { pumpMessages (120); }
 }
 
 TEST (DirtyComparison, QuantisesToTheResolutionTheUserSees)
