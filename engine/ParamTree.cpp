@@ -2,6 +2,9 @@
 
 #include "engine/ParameterIds.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <map>
 
 namespace detail
@@ -113,7 +116,7 @@ namespace detail
 
     bool validateParamXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
     {
-        if (! xml.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        if (! xml.getTagName().equalsIgnoreCase (paramTreeType))
             return false;
 
         return validateParamXmlChildren (xml, parameters, 0);
@@ -136,7 +139,7 @@ namespace detail
     bool normaliseParamTree (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
                              const juce::StringArray& excludedIds)
     {
-        if (! tree.isValid() || tree.getType() != parameters.state.getType())
+        if (! tree.isValid() || ! tree.hasType (paramTreeType))
             return false;
 
         auto work = tree.createCopy();
@@ -215,5 +218,266 @@ namespace detail
 
         migrateNode (tree);
         tree.setProperty (filterOffSentinelsVersion, 1, nullptr);
+    }
+}
+
+namespace detail
+{
+    namespace
+    {
+        // A cursor over XML text that ends at the given end or at the first zero byte.
+        struct XmlScanner
+        {
+            const char* p;
+            const char* end;
+
+            bool atEnd() const { return p >= end || *p == 0; }
+            char peek (size_t offset = 0) const { return p + offset < end ? p[offset] : 0; }
+
+            bool startsWith (const char* s) const
+            {
+                for (size_t i = 0; s[i] != 0; ++i)
+                    if (peek (i) != s[i])
+                        return false;
+
+                return true;
+            }
+
+            // Moves past the next occurrence of s; false when there is none.
+            bool skipPast (const char* s)
+            {
+                for (; ! atEnd(); ++p)
+                {
+                    if (startsWith (s))
+                    {
+                        p += std::strlen (s);
+                        return true;
+                    }
+                }
+
+                return false;
+            }
+
+            void skipSpace()
+            {
+                while (! atEnd() && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+                    ++p;
+            }
+
+            static bool isNameChar (char c)
+            {
+                return c != 0 && std::strchr (" \t\n\r<>/=\"'&?!", c) == nullptr;
+            }
+
+            bool skipName()
+            {
+                if (! isNameChar (peek()))
+                    return false;
+
+                while (isNameChar (peek()))
+                    ++p;
+
+                return true;
+            }
+
+            // One of the five predefined entities or a numeric character reference, which the
+            // parser reads exactly as written. Other names would make it search for a declaration
+            // and skip ahead to the next semicolon, past markup this scan would have counted.
+            bool skipEntity()
+            {
+                for (const char* named : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+                {
+                    if (startsWith (named))
+                    {
+                        p += std::strlen (named);
+                        return true;
+                    }
+                }
+
+                if (! startsWith ("&#"))
+                    return false;
+
+                // Only characters that exist: the parser would write any other number as a
+                // broken byte sequence into the text.
+                const bool hex = peek (2) == 'x' || peek (2) == 'X';
+                size_t i = hex ? 3 : 2;
+                const size_t first = i;
+                uint32_t code = 0;
+
+                for (;; ++i)
+                {
+                    const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) peek (i))
+                                           : (peek (i) >= '0' && peek (i) <= '9' ? peek (i) - '0' : -1);
+
+                    if (digit < 0 || i - first >= 8)
+                        break;
+
+                    code = code * (hex ? 16u : 10u) + (uint32_t) digit;
+                }
+
+                if (i == first || peek (i) != ';' || code == 0 || code > 0x10ffff)
+                    return false;
+
+                p += i + 1;
+                return true;
+            }
+
+            bool skipQuoted()
+            {
+                const char quote = peek();
+
+                if (quote != '"' && quote != '\'')
+                    return false;
+
+                ++p;
+
+                while (! atEnd() && *p != quote)
+                {
+                    if (*p == '&')
+                    {
+                        if (! skipEntity())
+                            return false;
+                    }
+                    else
+                    {
+                        ++p;
+                    }
+                }
+
+                if (atEnd())
+                    return false;
+
+                ++p;
+                return true;
+            }
+
+            // After "<name": attributes, then "/>" (returns false in opens) or ">" (true).
+            bool readTagRest (bool& opens)
+            {
+                for (;;)
+                {
+                    skipSpace();
+
+                    if (startsWith ("/>"))
+                    {
+                        p += 2;
+                        opens = false;
+                        return true;
+                    }
+
+                    if (peek() == '>')
+                    {
+                        ++p;
+                        opens = true;
+                        return true;
+                    }
+
+                    if (! skipName())
+                        return false;
+
+                    skipSpace();
+
+                    if (peek() != '=')
+                        return false;
+
+                    ++p;
+                    skipSpace();
+
+                    if (! skipQuoted())
+                        return false;
+                }
+            }
+        };
+    }
+
+    bool xmlTextIsSafeToParse (const char* text, size_t numBytes)
+    {
+        // Broken byte sequences make the framework's string scanners step outside the text.
+        if (numBytes > (size_t) std::numeric_limits<int>::max()
+            || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
+            return false;
+
+        XmlScanner in { text, text + numBytes };
+        int depth = 0;
+
+        while (! in.atEnd())
+        {
+            if (*in.p == '&')
+            {
+                if (! in.skipEntity())
+                    return false;
+
+                continue;
+            }
+
+            if (*in.p != '<')
+            {
+                ++in.p;
+                continue;
+            }
+
+            if (in.startsWith ("<!--"))
+            {
+                if (! in.skipPast ("-->"))
+                    return false;
+            }
+            else if (in.startsWith ("<![CDATA["))
+            {
+                if (! in.skipPast ("]]>"))
+                    return false;
+            }
+            else if (in.startsWith ("<!"))
+            {
+                return false; // a document type or another declaration
+            }
+            else if (in.startsWith ("<?"))
+            {
+                if (! in.skipPast ("?>"))
+                    return false;
+            }
+            else if (in.startsWith ("</"))
+            {
+                depth = std::max (0, depth - 1);
+
+                if (! in.skipPast (">"))
+                    return false;
+            }
+            else
+            {
+                ++in.p;
+                bool opens = false;
+
+                if (! in.skipName() || ! in.readTagRest (opens))
+                    return false;
+
+                if (opens && ++depth > maxXmlDepth)
+                    return false;
+            }
+        }
+
+        return true;
+    }
+
+    std::unique_ptr<juce::XmlElement> readBinaryXml (const void* data, size_t numBytes)
+    {
+        // The framework's layout: a 4-byte magic number, the text's length, then the text.
+        if (data == nullptr || numBytes <= 8 || numBytes > (size_t) std::numeric_limits<int>::max())
+            return {};
+
+        const auto* bytes = static_cast<const char*> (data);
+        const auto textLength = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+        if (! xmlTextIsSafeToParse (bytes + 8, std::min (numBytes - 8, textLength)))
+            return {};
+
+        return juce::AudioProcessor::getXmlFromBinary (data, (int) numBytes);
+    }
+
+    std::unique_ptr<juce::XmlElement> readXmlText (const void* data, size_t numBytes)
+    {
+        if (data == nullptr || numBytes == 0 || ! xmlTextIsSafeToParse (static_cast<const char*> (data), numBytes))
+            return {};
+
+        return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data), (int) numBytes));
     }
 }

@@ -7,6 +7,11 @@
 // the migration of trees written before the filter off values existed.
 namespace detail
 {
+    // The parameter tree's type, fixed for the life of the product (projects and presets store it).
+    // Read from here rather than from the live tree, which a state apply may be replacing on
+    // another thread.
+    inline constexpr auto paramTreeType = "ZYRParamsV1";
+
     // Marks a tree that already uses the filter off values (hpfHz 0, lpfHz 20001).
     inline constexpr auto filterOffSentinelsVersion = "filterOffSentinelsVersion";
 
@@ -33,4 +38,22 @@ namespace detail
     // Trees without the marker meant "lowest high-pass" and "highest low-pass" where the off values
     // are now; converts them once and adds the marker.
     void migrateLegacyFilterBoundaryValues (juce::ValueTree& tree);
+
+    // Deepest element nesting accepted from outside; our own documents nest two levels.
+    inline constexpr int maxXmlDepth = 32;
+
+    // Whether the framework's XML parser and string functions can take the text safely: the
+    // parser recurses once per nesting level (a deep document exhausts the stack), and invalid
+    // UTF-8 makes the string scanners step outside their text. Accepts valid UTF-8 holding
+    // well-formed markup nested at most maxXmlDepth deep, with only the predefined entities and
+    // references to existing characters, and no document type; refuses everything else. Reads up
+    // to `numBytes` bytes or to the first zero byte.
+    bool xmlTextIsSafeToParse (const char* text, size_t numBytes);
+
+    // The framework's binary XML form (as juce::AudioProcessor::copyXmlToBinary writes it), read
+    // only when its text passes xmlTextIsSafeToParse; null otherwise.
+    std::unique_ptr<juce::XmlElement> readBinaryXml (const void* data, size_t numBytes);
+
+    // XML text (UTF-8, as in a preset file), parsed only when it passes xmlTextIsSafeToParse.
+    std::unique_ptr<juce::XmlElement> readXmlText (const void* data, size_t numBytes);
 }

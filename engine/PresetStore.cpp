@@ -97,14 +97,19 @@ bool PresetStore::loadPresetFile (const juce::File& file)
     if (!file.existsAsFile())
         return false;
 
-    const auto xml = juce::XmlDocument (file).getDocumentElement();
+    juce::MemoryBlock text;
+
+    if (!file.loadFileAsData (text))
+        return false;
+
+    const auto xml = detail::readXmlText (text.getData(), text.getSize());
 
     if (xml == nullptr || !detail::validateParamXml (*xml, apvts))
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    if (!tree.isValid() || tree.getType() != apvts.state.getType())
+    if (!tree.isValid() || !tree.hasType (detail::paramTreeType))
         return false;
 
     if (!detail::normaliseParamTree (tree, apvts, {}))
@@ -236,17 +241,18 @@ namespace detail
         return target.existsAsFile() && target.getSize() == (juce::int64) size;
     }
 
-    bool isLoadablePresetFile (const PresetStore& store, const juce::String& text)
+    bool isLoadablePresetFile (const PresetStore&, const juce::String& text)
     {
         if (text.isEmpty())
             return false;
 
-        const auto xml = juce::XmlDocument (text).getDocumentElement();
+        const auto utf8 = text.toUTF8();
+        const auto xml = readXmlText (utf8.getAddress(), utf8.sizeInBytes() - 1);
 
         if (xml == nullptr)
             return false;
 
         const auto tree = juce::ValueTree::fromXml (*xml);
-        return tree.isValid() && tree.getType() == store.apvts.state.getType();
+        return tree.isValid() && tree.hasType (paramTreeType);
     }
 }

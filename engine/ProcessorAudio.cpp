@@ -3,6 +3,8 @@
 // Placeholder audio path: prepared blocks pass through unchanged.
 void ZyrAudioProcessor::prepareToPlay (double, int samplesPerBlock)
 {
+    preparedBlockSize = 0;
+    fillEmptySlotsOnFirstPrepare();
     preparedBlockSize = samplesPerBlock > 0 ? samplesPerBlock : 64;
 }
 

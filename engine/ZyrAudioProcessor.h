@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class PresetStore;
 
@@ -82,11 +83,48 @@ public:
     // The preset library: its folders, preset files and loads and saves for the editor.
     PresetStore* getPresetStore() const noexcept { return presetStore.get(); }
 
-    // The preset store's callback after a successful load: names the live slot after the preset
-    // and takes the loaded state as its baseline.
+    // A/B slots, on the message thread. Slot 0 is A, any slot above 0 is B. Each operation that
+    // changes a slot's name, blob, baseline or dirty flag ends with a change message.
+    void selectStateA();
+    void selectStateB();
+    // Copies blob, name, baseline and dirty flag; onto the live slot this applies the parameters.
+    bool copySlot (int from, int to);
+    // The live slot is read from the parameters, the other one from its stored blob.
+    bool getSlotState (int slot, juce::MemoryBlock& out);
+    // Stores the blob (and applies it when the slot is live); name and baseline stay for setSlotMeta.
+    bool setSlotState (int slot, const juce::MemoryBlock& blob);
+    void setSlotMeta (int slot, const juce::String& name, bool dirty, bool hasBaseline,
+                      const std::vector<float>& values);
+    void setSlotPresetName (int slot, const juce::String& name);
+    bool isValidSlotState (const void* data, size_t size) const;
+
+    // Dirty tracking: the slot's current parameters become its clean baseline.
+    void captureSlotBaseline (int slot);
+    std::array<float, ids::numTracked> slotBaselineValues (int slot) const;
+    // Called by the preset store after a load: names the live slot and takes its baseline.
     void onPresetLoaded (const juce::String& presetKey);
 
 private:
+    // Odd while a slot switch or a state restore changes which slot is live; counted by
+    // LiveSlotChange, read by getStateInformation.
+    struct LiveSlotChange
+    {
+        explicit LiveSlotChange (std::atomic<uint32_t>& c) : count (c) { ++count; }
+        ~LiveSlotChange() { ++count; }
+        std::atomic<uint32_t>& count;
+    };
+
+    int liveSlot() const noexcept;
+    void requestUiRefresh() noexcept;
+    void recheckSlotDirty (int slot);
+    void selectSlot (int slot);
+    // Host thread, inside the first prepareToPlay: empty slot blobs get the live state.
+    void fillEmptySlotsOnFirstPrepare();
+    // Blob of the live parameters without the bypass; empty when it cannot be made.
+    void snapshotStateBlob (juce::MemoryBlock& out);
+    // Replaces the parameters with the blob's, keeping the live bypass; blocks pass through meanwhile.
+    bool applyStateBlob (const juce::MemoryBlock& blob);
+
     // Raw parameter values, read by the audio thread once per block.
     struct RawValues
     {
@@ -131,6 +169,7 @@ private:
     std::atomic<uint32_t> dirtySuppressUntilMs { 0 };
     std::atomic<bool> uiRefreshPending { false };
     std::atomic<bool> dirtyTrackingSuppressed { false };
+    std::atomic<uint32_t> liveSlotChanges { 0 };
 
     std::unique_ptr<PresetStore> presetStore;
 
@@ -139,3 +178,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZyrAudioProcessor)
 };
+
+// Sets every known "PARAM" in the tree, at any depth, to its parameter's default (the editor's
+// "Reset to default").
+void writeDefaultValuesIntoTree (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters);

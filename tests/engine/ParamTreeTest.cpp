@@ -198,3 +198,81 @@ TEST_F (ParamTree, LegacyFilterBoundariesBecomeOffOnceOnly)
     migrateLegacyFilterBoundaryValues (outer);
     EXPECT_DOUBLE_EQ ((double) outer.getChild (0).getChild (0)["value"], 0.0);
 }
+
+TEST (XmlGate, LetsOnlyShallowMarkupWithoutDeclaredEntitiesReachTheParser)
+{
+    auto nested = [] (int depth)
+    {
+        const auto text = juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+        return text.toStdString();
+    };
+
+    // Raw bytes, so that broken UTF-8 stays broken.
+    struct Case
+    {
+        std::string text;
+        bool safe;
+        const char* what;
+    };
+
+    const Case cases[] {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ZYRParamsV1 filterOffSentinelsVersion=\"1\">"
+          "<PARAM id=\"inputGain\" value=\"1\"/></ZYRParamsV1>",
+          true, "what the framework writes" },
+        { nested (maxXmlDepth), true, "nested to the limit" },
+        { nested (maxXmlDepth + 1), false, "nested one deeper" },
+        { ("<r>" + juce::String::repeatedString ("<a/><b x='1'></b>", 100) + "</r>").toStdString(), true,
+          "wide but shallow" },
+        { "<a x='&lt;b&gt;' y=\"'\">&amp;&#60;&#x3C;&quot;&apos;</a>", true, "predefined and numeric entities" },
+        { "<a><!-- <b><b><b> --><![CDATA[<c><c>]]><?pi <d>?></a>", true, "markup inside comments and CDATA" },
+        { "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", false, "a self-referencing entity" },
+        { "<a>&e;</a>", false, "an undeclared entity in text" },
+        { "<a x='&e;'/>", false, "an undeclared entity in an attribute" },
+        { "<a x='&q'></a>;'><a>", false, "an entity name that would swallow a closing tag" },
+        { "<a>&#12345678901234;</a>", false, "a numeric reference the parser reads differently" },
+        { "<a>&#x110000;</a>", false, "a reference beyond the last character" },
+        { "<a>&#0;</a>", false, "a reference to the zero character" },
+        { "<a x=\"\x80\xac,1\"/>", false, "stray continuation bytes" },
+        { "<a x=\"\xc3\"/>", false, "a truncated byte sequence" },
+        { "<a x=\"\xc3\xa9\xf0\x9f\x8e\xb8\"/>", true, "valid multi-byte characters" },
+        { "<a x=y></a>", false, "an unquoted attribute" },
+        { "<a x='1'", false, "a truncated tag" },
+        { "< a></a>", false, "a space before the name" },
+        { "<a><!-- open", false, "an unterminated comment" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (xmlTextIsSafeToParse (c.text.data(), c.text.size()), c.safe) << c.what;
+}
+
+TEST (XmlGate, RefusesADeeplyNestedBinaryStateInsteadOfExhaustingTheStack)
+{
+    // About a million levels fit into a host's 4 MiB state; the recursive parser would need
+    // hundreds of megabytes of stack for them.
+    constexpr int depth = 1000000;
+    juce::MemoryOutputStream text;
+    text << "<ZYRStateV1>";
+
+    for (int i = 0; i < depth; ++i)
+        text << "<a>";
+
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getDataSize());
+        out.write (text.getData(), text.getDataSize());
+        out.writeByte (0);
+    }
+
+    EXPECT_EQ (readBinaryXml (block.getData(), block.getSize()), nullptr);
+
+    ZyrAudioProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_TRUE (processor.isStateA.load());
+
+    juce::XmlElement shallow ("ZYRParamsV1");
+    juce::MemoryBlock ok;
+    juce::AudioProcessor::copyXmlToBinary (shallow, ok);
+    EXPECT_NE (readBinaryXml (ok.getData(), ok.getSize()), nullptr);
+}

@@ -229,6 +229,8 @@ TEST (PresetStore, RefusedLoadsChangeNothing)
          presetText ("  <PARAM id=\"zyrDriveDb\" value=\"30\"><PARAM id=\"hpfHz\" value=\"40\"/></PARAM>\n")},
         {"text between elements", presetText (param ("zyrDriveDb", "30") + "oops\n")},
         {"missing value", presetText ("  <PARAM id=\"zyrDriveDb\"/>\n")},
+        // Deep enough to exhaust the stack of a recursive parser.
+        {"deeply nested", presetText (juce::String::repeatedString ("<PARAM>", 300000))},
     };
 
     for (const auto& c : cases)

@@ -28,4 +28,12 @@ namespace zyr::host
 
     // The plug-in's own parameters, without any a format wrapper adds (VST3 adds a bypass).
     juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance);
+
+    // The plug-in's own state (the processor's getStateInformation bytes) inside a state that the
+    // host of this format saved; empty when it cannot be found.
+    juce::MemoryBlock pluginStateIn (Format format, const juce::MemoryBlock& hostState);
+
+    // The host's saved state with the plug-in's own state inside it replaced.
+    juce::MemoryBlock withPluginState (Format format, const juce::MemoryBlock& hostState,
+                                       const juce::MemoryBlock& pluginState);
 }
