@@ -138,5 +138,7 @@ private:
     void updateMeters (float inputPeak, float outputPeak, int numSamples, double blockRate);
     void passThrough (juce::AudioBuffer<float>& buffer, double blockRate);
 
+    friend struct ProcessorTestAccess; // tests raise stateBeingApplied directly
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZyrAudioProcessor)
 };
