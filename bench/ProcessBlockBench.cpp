@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -100,9 +101,13 @@ static void steadyMonoDefaultSettings (benchmark::State& state)
     run (state, 1, [] (ZyrAudioProcessor&) {});
 }
 
-BENCHMARK (steadyDefaultSettings);
-BENCHMARK (steadyEveryStageActive);
-BENCHMARK (rampingDriveMovingEveryBlock);
-BENCHMARK (steadyMonoDefaultSettings);
+// On a shared machine the fastest of several repetitions is the figure that says most about the
+// code: run with --benchmark_repetitions=10 (and pinned to one core) for the "min" rows.
+static double fastest (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
+
+BENCHMARK (steadyDefaultSettings)->ComputeStatistics ("min", fastest);
+BENCHMARK (steadyEveryStageActive)->ComputeStatistics ("min", fastest);
+BENCHMARK (rampingDriveMovingEveryBlock)->ComputeStatistics ("min", fastest);
+BENCHMARK (steadyMonoDefaultSettings)->ComputeStatistics ("min", fastest);
 
 BENCHMARK_MAIN();

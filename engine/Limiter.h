@@ -54,12 +54,14 @@ public:
         const Float4 a = abs (v);
         const Float4 t = a > thr ? thr / a : 1.0f; // a NaN or 0 sample aims at 1
 
-        Float4 targets;
+        // Lanes: left, right, the louder channel's target (t of left when |right| < |left|).
+        Float4 targets = t;
 
         if constexpr (stereo)
-            targets = Float4 { t[0], t[1], a[1] < a[0] ? t[0] : t[1], 1.0f };
-        else
-            targets = Float4 { t[0], 1.0f, 1.0f, 1.0f };
+        {
+            const Float4 loud = __builtin_shufflevector (a, a, 1, 0, 3, 2) < a ? t : __builtin_shufflevector (t, t, 1, 0, 3, 2);
+            targets = __builtin_shufflevector (t, loud, 0, 1, 4, 4);
+        }
 
         const Float4 released = c * gains + (1.0f - c) * targets;
         gains = targets < gains ? targets : released;
@@ -67,7 +69,7 @@ public:
         if constexpr (stereo)
         {
             const Float4 own = limit (-ceil, ceil, v * gains);
-            const Float4 linked = limit (-ceil, ceil, v * splat (gains[2]));
+            const Float4 linked = limit (-ceil, ceil, v * __builtin_shufflevector (gains, gains, 2, 2, 2, 2));
             const Float4 out = own * link + linked * (1.0f - link);
             return v + (out - v) * on;
         }
