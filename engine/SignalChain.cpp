@@ -106,12 +106,7 @@ namespace
             line.delayFrac = delayFrac;
         }
 
-        void setDelay (float samples)
-        {
-            const float d = juce::jlimit (0.0f, (float) (total - 1), samples);
-            delayInt = (int) std::floor (d);
-            delayFrac = d - (float) delayInt;
-        }
+        void setDelay (float samples) { StereoDelayLine::split (samples, total, delayInt, delayFrac); }
 
         Float4 pushThenPop (Float4 x)
         {
@@ -130,7 +125,7 @@ namespace
     // The smoothed values of a steady block: the same for every sample.
     struct SteadyValues
     {
-        static constexpr bool delayMoves = false;
+        static constexpr bool steady = true;
         float gainIn, gainOut, mixAmount, wetAmount, placement, polarity, pedalAmount, hpfOn, lpfOn, linkBlend, limiterOn,
             releaseCoeff;
 
@@ -161,7 +156,7 @@ namespace
     // The smoothed values of a ramping block: one per sample.
     struct RampValues
     {
-        static constexpr bool delayMoves = true;
+        static constexpr bool steady = false;
         float* const* rows;
 
         float gi (int i) const { return rows[row::gi][i]; }
@@ -251,8 +246,8 @@ namespace
         }
 
         // Pre or post filter pair crossfaded by its weight; skipped where the weight is ~0.
-        template <bool post, class Values>
-        void filters (Svf& highPass, Svf& lowPass, const Float4* in, Float4* out, int n, const Values& v, const SignalChain::SvfEvent* e)
+        template <bool post, class Values, class Input>
+        void filters (Svf& highPass, Svf& lowPass, Input&& input, Float4* out, int n, const Values& v, const SignalChain::SvfEvent* e)
         {
             for (int i = 0; i < n; ++i)
             {
@@ -260,7 +255,7 @@ namespace
                     applySvfEvent (highPass, lowPass, *e++);
 
                 const float weight = post ? v.place (i) : 1.0f - v.place (i);
-                const Float4 x = in[i];
+                const Float4 x = input (i);
 
                 if (weight > epsilon)
                 {
@@ -281,16 +276,31 @@ namespace
         {
             Float4 inPeak {};
 
-            for (int i = 0; i < n; ++i)
+            // The input stage rides along in the filter loop, whose speed is set by the filters'
+            // recursions rather than by the number of instructions.
+            auto input = [&] (int i)
             {
                 const Float4 x = finiteOrZero (loadFrame<stereo> (left, right, i));
                 const Float4 xg = x * v.gi (i);
                 dry[i] = x;
                 gained[i] = xg;
                 inPeak = max (inPeak, finiteOrZero (abs (xg)));
-            }
+                return xg;
+            };
 
-            filters<false> (preHp, preLp, gained, work, n, v, svfEvents);
+            const Float4* pedalInput = work;
+
+            if (Values::steady && 1.0f - v.place (0) <= epsilon)
+            {
+                for (int i = 0; i < n; ++i)
+                    input (i);
+
+                pedalInput = gained;
+            }
+            else
+            {
+                filters<false> (preHp, preLp, input, work, n, v, svfEvents);
+            }
 
             Float4 drive = splat (driveGain);
             const auto* e = bandPassEvents;
@@ -308,20 +318,21 @@ namespace
                     ++e;
                 }
 
-                work[i] = lp.process (bp.process (hp12.process (hp20.process (work[i]) * drive)));
+                work[i] = lp.process (bp.process (hp12.process (hp20.process (pedalInput[i]) * drive)));
             }
 
             for (int i = 0; i < n; ++i)
                 if (v.wet (i) > epsilon)
                     work[i] = tanh2 (work[i]);
 
-            filters<true> (postHp, postLp, work, work, n, v, svfEvents);
+            if (! (Values::steady && v.place (0) <= epsilon))
+                filters<true> (postHp, postLp, [this] (int i) { return work[i]; }, work, n, v, svfEvents);
 
             Delay delay (c.phaseDelay);
 
             for (int i = 0; i < n; ++i)
             {
-                if constexpr (Values::delayMoves)
+                if constexpr (! Values::steady)
                     delay.setDelay (clampDelay (v.delay (i), c.maxDelaySamples));
 
                 const Float4 w = delay.pushThenPop (work[i]) * v.pol (i);
@@ -368,10 +379,9 @@ namespace
 }
 
 //==============================================================================
-void StereoSvf::prepare (double rate, Type filterType)
+void StereoSvf::prepare (double rate)
 {
     sampleRate = rate;
-    type = filterType;
     R2 = (float) (1.0 / (double) static_cast<float> (1.0 / std::sqrt (2.0)));
     reset();
 }
@@ -395,13 +405,6 @@ void StereoDelayLine::reset() noexcept
 {
     writePos = readPos = 0;
     std::fill (buffer.begin(), buffer.end(), Float4 {});
-}
-
-void StereoDelayLine::setDelay (float delayInSamples) noexcept
-{
-    const float d = juce::jlimit (0.0f, (float) (totalSize - 1), delayInSamples);
-    delayInt = (int) std::floor (d);
-    delayFrac = d - (float) delayInt;
 }
 
 //==============================================================================
@@ -467,10 +470,8 @@ void SignalChain::prepare (double fs, int blockSize, const ChainParameters& v)
     const float h0 = nyquistGuard (hpfOn ? std::min (hpfRounded, 20000.0f) : 10.0f, fs);
     const float l0 = std::min (0.49f * (float) fs, lpfRounded > 20000.0f ? 20000.0f : std::max (10.0f, lpfRounded));
 
-    preHighPass.prepare (fs, StereoSvf::Type::highPass);
-    postHighPass.prepare (fs, StereoSvf::Type::highPass);
-    preLowPass.prepare (fs, StereoSvf::Type::lowPass);
-    postLowPass.prepare (fs, StereoSvf::Type::lowPass);
+    for (auto* svf : { &preHighPass, &postHighPass, &preLowPass, &postLowPass })
+        svf->prepare (fs);
     appliedHpfCutoff = appliedLpfCutoff = std::numeric_limits<float>::quiet_NaN();
     updateFilterSvfs (h0, l0);
     svfUpdateCountdown = 0;

@@ -6,6 +6,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 // The parameter values of one block as read from the parameter tree. A parameter that does not
@@ -37,22 +39,16 @@ struct FilterPair
 };
 
 // A two-channel TPT state-variable filter with the arithmetic of juce::dsp::StateVariableTPTFilter.
+// Which output (high-pass or low-pass) a stage takes is chosen where it runs.
 class StereoSvf
 {
 public:
-    enum class Type
-    {
-        highPass,
-        lowPass
-    };
-
-    void prepare (double sampleRate, Type filterType);
+    void prepare (double sampleRate);
     void reset() noexcept { s1 = s2 = zyr::simd::Float4 {}; }
     // Recomputes the coefficients and keeps the state.
     void setCutoffFrequency (float hz) noexcept;
 
     double sampleRate = 44100.0;
-    Type type = Type::lowPass;
     float g = 0.0f, h = 0.0f, R2 = 0.0f;
     zyr::simd::Float4 s1 {}, s2 {};
 };
@@ -64,7 +60,15 @@ class StereoDelayLine
 public:
     void setMaximumDelayInSamples (int maxDelay);
     void reset() noexcept;
-    void setDelay (float delayInSamples) noexcept;
+    void setDelay (float delayInSamples) noexcept { split (delayInSamples, totalSize, delayInt, delayFrac); }
+
+    // Whole and fractional part of a delay held within the line.
+    static void split (float delayInSamples, int totalSize, int& whole, float& fraction) noexcept
+    {
+        const float d = juce::jlimit (0.0f, (float) (totalSize - 1), delayInSamples);
+        whole = (int) std::floor (d);
+        fraction = d - (float) whole;
+    }
 
     std::vector<zyr::simd::Float4> buffer;
     int totalSize = 4;

@@ -35,7 +35,7 @@ public:
         bp = new C (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
         design = { -1.0f, -1.0f, -1.0f };
 
-        for (int c = 0; c < 2; ++c)
+        for (size_t c = 0; c < 2; ++c)
         {
             filters[c][0] = juce::dsp::IIR::Filter<float> (hp20);
             filters[c][1] = juce::dsp::IIR::Filter<float> (hp12);
@@ -262,10 +262,10 @@ public:
                     p0 = xg + (l - xg) * (1.0f - v.place);
                 }
 
-                float s = filters[c][0].processSample (p0);
-                s = filters[c][1].processSample (s * driveGain);
-                s = filters[c][2].processSample (s);
-                s = filters[c][3].processSample (s);
+                float s = filters[(size_t) c][0].processSample (p0);
+                s = filters[(size_t) c][1].processSample (s * driveGain);
+                s = filters[(size_t) c][2].processSample (s);
+                s = filters[(size_t) c][3].processSample (s);
 
                 if (v.wet > 1.0e-6f)
                     s = std::tanh (s);
