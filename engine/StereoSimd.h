@@ -25,8 +25,13 @@ namespace zyr::simd
     // Zero where a lane is NaN or infinite.
     inline Float4 finiteOrZero (Float4 x) { return (x - x) == 0.0f ? x : 0.0f; }
 
-    // juce::jlimit's order of tests, so a NaN lane stays NaN as it would in scalar code.
-    inline Float4 limit (Float4 lo, Float4 hi, Float4 x) { return x < lo ? lo : (hi < x ? hi : x); }
+    // Same result as juce::jlimit for lo <= hi, a NaN lane included; in this form the compiler
+    // makes one minps and one maxps of it.
+    inline Float4 limit (Float4 lo, Float4 hi, Float4 x)
+    {
+        const Float4 upper = hi < x ? hi : x;
+        return upper < lo ? lo : upper;
+    }
 
     inline Float4 max (Float4 a, Float4 b) { return a < b ? b : a; }
 

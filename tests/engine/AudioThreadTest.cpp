@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace zyr::test;
 
 struct ProcessorTestAccess
@@ -167,4 +169,38 @@ TEST (AudioThread, RobustAtEveryRateAndBlockSize)
                     ASSERT_LT (buffer.getMagnitude (0, blockSize), 40.0f) << rate << " Hz, block " << blockSize;
                 }
             }
+}
+
+// The audio thread and the meter timer write the same meter values; the editor reads them. All of
+// it goes through atomics (checked under ThreadSanitizer).
+TEST (MeterThreads, AudioThreadTimerAndReaderShareTheMeters)
+{
+    auto processor = makePrepared (48000.0, 128, 2);
+    std::atomic<bool> done { false };
+
+    std::thread timer ([&]
+    {
+        double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+
+        while (! done.load())
+        {
+            now += 0.016;
+            processor->advanceMeters (now);
+            (void) processor->inputMeterLevel.load();
+            (void) processor->audioActive.load();
+        }
+    });
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::Random random (8);
+
+    for (int block = 0; block < 400; ++block)
+    {
+        fillNoise (buffer, random);
+        processor->processBlock (buffer, midi);
+    }
+
+    done = true;
+    timer.join();
+    EXPECT_GE (processor->outputMeterLevel.load(), 0.0f);
 }
