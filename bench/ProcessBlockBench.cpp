@@ -33,6 +33,10 @@ namespace
             processor.setBusesLayout (mono);
         }
 
+        // Layout defaults, whatever preset a new instance starts with.
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (p->getDefaultValue());
+
         setUp (processor);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);

@@ -31,8 +31,15 @@ namespace zyr::test
             setParameter (processor, id, value);
     }
 
-    // Mono or stereo, settings applied, then prepared as a host prepares (rate known to the
-    // processor before prepareToPlay).
+    // Every parameter at its layout default, whatever preset a new instance starts with.
+    inline void resetToDefaults (juce::AudioProcessor& processor)
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (p->getDefaultValue());
+    }
+
+    // Mono or stereo, from the layout defaults with the settings applied, then prepared as a host
+    // prepares (rate known to the processor before prepareToPlay).
     inline std::unique_ptr<ZyrAudioProcessor> makePrepared (double rate, int blockSize, int channels = 2,
                                                             const Settings& settings = {})
     {
@@ -46,6 +53,7 @@ namespace zyr::test
             processor->setBusesLayout (mono);
         }
 
+        resetToDefaults (*processor);
         applySettings (*processor, settings);
         processor->setRateAndBufferSizeDetails (rate, blockSize);
         processor->prepareToPlay (rate, blockSize);

@@ -76,12 +76,21 @@ namespace zyr::render
         return out;
     }
 
+    // Every parameter at its default first, whatever preset a new instance starts with.
+    inline void resetToDefaults (juce::AudioProcessor& processor)
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (p->getDefaultValue());
+    }
+
     // As a host sets them: through the hosted parameters' own text parsing. JUCE 7's LV2 export
     // gives choice scale points normalised values (0, 0.5, 1) over the plain range 0..2, so the
     // point labelled "Safe" would select "Off"; with plainDiscrete the discrete parameters are set
     // by their plain value over the hosted (linear) range instead.
     inline void applySettingsAsHost (juce::AudioProcessor& processor, bool plainDiscrete)
     {
+        resetToDefaults (processor);
+
         for (const auto& s : settings())
             for (auto* p : processor.getParameters())
                 if (p->getName (100) == s.name)

@@ -20,6 +20,7 @@ int main (int argc, char** argv)
         ZyrAudioProcessor processor;
         processor.setRateAndBufferSizeDetails (zyr::render::sampleRate, zyr::render::blockSize);
         processor.prepareToPlay (zyr::render::sampleRate, zyr::render::blockSize);
+        zyr::render::resetToDefaults (processor);
 
         for (const auto& s : zyr::render::settings())
             for (auto* p : processor.getParameters())
