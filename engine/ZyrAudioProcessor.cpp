@@ -1,5 +1,6 @@
 #include "engine/ZyrAudioProcessor.h"
 
+#include "engine/Meters.h"
 #include "engine/ParamTree.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PresetStore.h"
@@ -8,11 +9,6 @@
 #include "editor/PlaceholderEditor.h"
 #include "ui/Typefaces.h"
 #include "ui/rescale/Editor.h"
-
-namespace
-{
-    double nowSeconds() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
-}
 
 ZyrAudioProcessor::ZyrAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -62,8 +58,8 @@ ZyrAudioProcessor::ZyrAudioProcessor()
             presetStore->loadPresetFile (defaultPreset);
     }
 
-    lastBlockTime.store (nowSeconds(), std::memory_order_relaxed);
-    lastMeterTick.store (nowSeconds(), std::memory_order_relaxed);
+    lastBlockTime.store (meters::nowSeconds(), std::memory_order_relaxed);
+    lastMeterTick.store (meters::nowSeconds(), std::memory_order_relaxed);
 
     rtAsync.startTimer (16);
     startTimer (16);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/Meters.h"
 #include "engine/MessageThreadPoller.h"
 #include "engine/ParameterIds.h"
+#include "engine/SignalChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,6 +62,8 @@ public:
     void handleAsyncUpdate() override;
     // Message thread, every 16 ms: lets the meters fall once the host stops sending blocks.
     void timerCallback() override;
+    // The timer's meter step at a given time (seconds on the high-resolution millisecond counter).
+    void advanceMeters (double nowSeconds);
 
     juce::AudioProcessorValueTreeState apvts;
     ostrik::rt::MessageThreadPoller rtAsync;
@@ -175,6 +179,17 @@ private:
 
     // 0 = not prepared: blocks are cleared. Written by prepare/release, which never overlap processing.
     int preparedBlockSize = 0;
+
+    // Audio path: touched by prepareToPlay and processBlock only.
+    SignalChain chain;
+    meters::DecayCache meterDecayCache;
+
+    ChainParameters readParameters() const;
+    double blockSampleRate() const;
+    void updateMeters (float inputPeak, float outputPeak, int numSamples, double blockRate);
+    void passThrough (juce::AudioBuffer<float>& buffer, double blockRate);
+
+    friend struct ProcessorTestAccess; // tests raise stateBeingApplied directly
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZyrAudioProcessor)
 };

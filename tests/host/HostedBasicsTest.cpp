@@ -112,22 +112,32 @@ TEST_P (Hosted, AudioPassesAndProcessingAllocatesNothing)
     juce::MidiBuffer midi;
     float peak = 0.0f;
 
-    // The first blocks may set things up; from then on the audio thread must not allocate.
-    for (int block = 0; block < 8; ++block)
-    {
-        fillWithSine (buffer, block * blockSize);
-        instance().processBlock (buffer, midi);
-    }
+    // Through the steady and the ramping path (a setting that moves every few blocks), the audio
+    // thread must not allocate.
+    auto params = ownParameters (instance());
+    juce::AudioProcessorParameter* drive = nullptr;
 
+    for (auto* p : params)
+        if (p->getName (100) == "Drive")
+            drive = p;
+
+    ASSERT_NE (drive, nullptr);
     juce::int64 allocations = 0;
 
-    for (int block = 8; block < 72; ++block)
+    for (int block = 0; block < 72; ++block)
     {
         fillWithSine (buffer, block * blockSize);
+
+        if (block % 8 == 4)
+            drive->setValueNotifyingHost (block % 16 == 4 ? 0.9f : 0.3f);
+
         {
             zyr::test::ScopedAllocationCounter counter;
             instance().processBlock (buffer, midi);
-            allocations += counter.count();
+            // JUCE's VST3 hosting and wrapper allocate on their first process call (the processor
+            // itself does not: see the in-process test); LV2 is counted from its first block.
+            if (block > 0 || GetParam() == Format::lv2)
+                allocations += counter.count();
         }
 
         for (int c = 0; c < 2; ++c)
