@@ -9,7 +9,8 @@ build="$root/build"
 
 "$root/scripts/setup.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# A configured tree reconfigures itself when it must; configuring again would redo the resources.
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ZYR_VST3 ZYR_LV2 ZYR_Standalone
 
 artefacts="$build/ZYR_artefacts/Release"
