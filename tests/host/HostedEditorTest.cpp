@@ -1,8 +1,13 @@
-#include "tests/host/HostedPlugin.h"
+#include "tests/host/HostedTest.h"
+#include "tests/host/VirtualDisplay.h"
 
-#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace zyr::host;
+using namespace zyr::test;
 
 namespace
 {
@@ -44,3 +49,106 @@ TEST (HostedEditor, OpensAtTheSavedScaleWithNoDisplay)
         editor.reset();
     }
 }
+
+namespace
+{
+    // The editor in a window of its own, as a DAW shows it, on a virtual display.
+    class HostedEditorWindow : public HostedTest
+    {
+    protected:
+        void SetUp() override
+        {
+            const auto whyNot = useVirtualDisplay();
+            ASSERT_TRUE (whyNot.isEmpty()) << whyNot;
+        }
+
+        struct Shown
+        {
+            explicit Shown (juce::AudioPluginInstance& instance)
+                : editor (instance.createEditorIfNeeded()),
+                  window ("ZYR", juce::Colours::black, juce::DocumentWindow::closeButton)
+            {
+                if (editor != nullptr)
+                {
+                    window.setContentNonOwned (editor.get(), true);
+                    window.setVisible (true);
+                }
+            }
+
+            ~Shown() { window.clearContentComponent(); }
+
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
+            juce::DocumentWindow window;
+        };
+    };
+}
+
+// The editor opens while the audio thread plays and automation moves every parameter, and is
+// closed again during it: fifty times, each time shown long enough for the message loop to paint
+// it and run its timers.
+TEST_P (HostedEditorWindow, OpensAndClosesFiftyTimesDuringPlaybackAndAutomation)
+{
+    auto instance = load (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    const auto params = ownParameters (*instance);
+    std::atomic<bool> stop { false };
+    std::atomic<int> firstBad { -1 }, blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::Random random (12);
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+
+        while (! stop)
+        {
+            params[random.nextInt (params.size())]->setValue (random.nextFloat());
+            block.makeCopyOf (noiseAndSine (2, 512, blocks), true);
+            instance->processBlock (block, midi);
+
+            if (! isClean (block) && firstBad < 0)
+                firstBad = blocks.load();
+
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int i = 0; i < 50; ++i)
+    {
+        Shown shown (*instance);
+        ASSERT_NE (shown.editor, nullptr) << "opening " << i;
+        pumpMessages (40);
+        EXPECT_FALSE (shown.editor->getLocalBounds().isEmpty());
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_GT (blocks.load(), 50);
+    EXPECT_EQ (firstBad.load(), -1) << "first block with a NaN, an Inf or a subnormal";
+}
+
+// Two instances show their editors at the same time, and close them in the order they opened.
+TEST_P (HostedEditorWindow, TwoInstancesShowTheirEditorsAtOnce)
+{
+    auto first = load(), second = load();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    auto one = std::make_unique<Shown> (*first);
+    auto two = std::make_unique<Shown> (*second);
+    ASSERT_TRUE (one->editor != nullptr && two->editor != nullptr);
+    pumpMessages (300);
+
+    parameterNamed (*first, "Drive").setValueNotifyingHost (0.9f);
+    parameterNamed (*second, "Drive").setValueNotifyingHost (0.1f);
+    settle (*first);
+    settle (*second);
+    pumpMessages (100);
+
+    one.reset();
+    pumpMessages (50);
+    two.reset();
+    pumpMessages (50);
+}
+
+ZYR_FOR_BOTH_FORMATS (HostedEditorWindow);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(ZYR_NO_COUNTERS)
  #define ZYR_COUNT_ALLOCATIONS 0
 #else
  #define ZYR_COUNT_ALLOCATIONS 1

@@ -7,7 +7,8 @@
 // into it allocates through the same counter.
 namespace zyr::test
 {
-    // False in sanitizer builds, whose own allocator replaces ours.
+    // False in sanitizer builds, whose own allocator replaces ours, and wherever ZYR_NO_COUNTERS
+    // leaves the counting out.
     bool allocationCountingAvailable();
 
     class ScopedAllocationCounter
