@@ -138,6 +138,19 @@ TEST_P (HostedState, RandomParametersComeBackExactlyInAFreshInstance)
             ASSERT_NE (second, nullptr);
             EXPECT_EQ (heldParameterValues (format(), *second), heldParameterValues (format(), *first)) << "round " << round;
 
+            // Heard as well, not only read from what both save: after three seconds of silence
+            // every filter, delay and limiter of both has come to rest, and the same signal must
+            // then come out of both the same.
+            juce::AudioBuffer<float> rest (2, 3 * 48000);
+            rest.clear();
+            const auto signal = noiseAndSine (2, 8192, round);
+
+            for (auto* instance : { first.get(), second.get() })
+                processInBlocks (*instance, rest, 512);
+
+            EXPECT_EQ (maxAbsDifference (processInBlocks (*second, signal, 512), processInBlocks (*first, signal, 512)), 0.0f)
+                << "round " << round;
+
             const auto savedAgain = saveHostState (*second);
             auto expected = xmlOf (pluginStateIn (format(), saved));
             const auto actual = xmlOf (pluginStateIn (format(), savedAgain));
