@@ -1,5 +1,5 @@
 #include "tests/engine/ChainTestSupport.h"
-#include "tests/support/LifetimeScenarios.h"
+#include "tests/support/HostScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@ using namespace zyr::test;
 // under AddressSanitizer, races on anything the instances share under ThreadSanitizer.
 namespace
 {
-    lifetime::Factory factory (const Settings& settings = {})
+    scenarios::Factory factory (const Settings& settings = {})
     {
         return [settings]() -> std::unique_ptr<juce::AudioProcessor> {
-            return makePrepared (48000.0, lifetime::blockSize, 2, settings);
+            return makePrepared (48000.0, scenarios::blockSize, 2, settings);
         };
     }
 
@@ -30,7 +30,7 @@ namespace
 
 TEST (Lifetime, HundredCreateDestroyCycles)
 {
-    EXPECT_EQ (lifetime::createAndDestroy (factory(), 100, noise (4 * lifetime::blockSize, 1)), 0);
+    EXPECT_EQ (scenarios::createAndDestroy (factory(), 100, noise (4 * scenarios::blockSize, 1)), 0);
 }
 
 TEST (LifetimeThreads, SixteenInstancesProcessAtOnce)
@@ -44,7 +44,7 @@ TEST (LifetimeThreads, SixteenInstancesProcessAtOnce)
         instances.push_back (owned.back().get());
     }
 
-    const auto outputs = lifetime::processAtOnce (instances, 4, noise (24000, 2));
+    const auto outputs = scenarios::processAtOnce (instances, 4, noise (24000, 2));
 
     for (size_t i = 0; i < outputs.size(); ++i)
         EXPECT_EQ (maxAbsDifference (outputs[i], outputs[0]), 0.0f) << "instance " << i;
@@ -53,11 +53,11 @@ TEST (LifetimeThreads, SixteenInstancesProcessAtOnce)
 TEST (LifetimeThreads, DestroyingInstancesWhileAnotherProcesses)
 {
     auto playing = factory (everyStage)(), alone = factory (everyStage)();
-    const auto input = noise (100 * lifetime::blockSize, 3);
+    const auto input = noise (100 * scenarios::blockSize, 3);
 
-    const auto result = lifetime::processWhileOthersComeAndGo (*playing, factory (everyStage), input);
+    const auto result = scenarios::processWhileOthersComeAndGo (*playing, factory (everyStage), input);
     auto expected = input;
-    lifetime::processInBlocks (*alone, expected);
+    scenarios::processInBlocks (*alone, expected);
 
     EXPECT_GT (result.destroyed, 2);
     EXPECT_EQ (maxAbsDifference (result.output, expected), 0.0f);

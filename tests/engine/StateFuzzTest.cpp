@@ -55,39 +55,18 @@ TEST (StateFuzz, CorruptedStatesAreRefusedWholeOrAcceptedWhole)
     ASSERT_NE (validXml, nullptr);
 
     stateFuzz::Rng rng (20240611);
-    int accepted = 0, refused = 0;
     constexpr int numCases = 3000;
-
-    for (int i = 0; i < numCases; ++i)
+    const auto judge = [] (ZyrAudioProcessor& p)
     {
-        const auto input = stateFuzz::corruptedState (rng, i, valid, *validXml);
+        return stateFuzz::Judge { [&p] (const juce::MemoryBlock& b) { restoreState (p, b); }, [&p] { return saveState (p); } };
+    };
 
-        first.setStateInformation (input.getData(), (int) input.getSize());
-        second.setStateInformation (input.getData(), (int) input.getSize());
-        const auto firstNow = saveState (first);
-        const auto secondNow = saveState (second);
-        const bool firstChanged = firstNow != firstPast;
-        const bool secondChanged = secondNow != secondPast;
-
-        ASSERT_EQ (firstChanged, secondChanged) << "case " << i << ": one instance took the state, the other did not";
-
-        if (! firstChanged)
-        {
-            ++refused;
-            continue;
-        }
-
-        ++accepted;
-        ASSERT_EQ (firstNow, secondNow) << "case " << i << ": the result depends on what was there before";
-        expectParametersInRange (first);
-
-        restoreState (first, firstPast);
-        restoreState (second, secondPast);
-        ASSERT_EQ (saveState (first), firstPast);
-        ASSERT_EQ (saveState (second), secondPast);
-    }
+    const auto outcome = stateFuzz::refusedWholeOrAcceptedWhole (
+        judge (first), judge (second), firstPast, secondPast, numCases, rng, valid, *validXml,
+        [] (const juce::MemoryBlock& b) { return b; }, [&first] { expectParametersInRange (first); });
+    EXPECT_EQ (outcome.failure, "");
 
     // Both ways must have been taken often enough for the test to mean something.
-    EXPECT_GT (accepted, numCases / 20);
-    EXPECT_GT (refused, numCases / 5);
+    EXPECT_GT (outcome.accepted, numCases / 20);
+    EXPECT_GT (outcome.refused, numCases / 5);
 }

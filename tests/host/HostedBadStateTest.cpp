@@ -54,8 +54,7 @@ namespace
 }
 
 // The state fuzz battery, hosted: every corrupted plug-in state reaches the plug-in inside the
-// host's own state, as a damaged project hands it over. Two instances with different pasts get
-// the same input. Refused, each must be exactly as it was; accepted, both must end up identical.
+// host's own state, as a damaged project hands it over, and is refused whole or accepted whole.
 // Nothing may crash.
 TEST_P (HostedBadState, CorruptedStatesAreRefusedWholeOrAcceptedWhole)
 {
@@ -64,45 +63,28 @@ TEST_P (HostedBadState, CorruptedStatesAreRefusedWholeOrAcceptedWhole)
     auto source = withPast (3, "User/Source A", "User/Source B", false);
     ASSERT_TRUE (first != nullptr && second != nullptr && source != nullptr);
 
-    const auto firstPast = saveHostState (*first), secondPast = saveHostState (*second);
-    const auto firstPastState = pluginState (*first), secondPastState = pluginState (*second);
     const auto host = saveHostState (*source);
     const auto valid = pluginStateIn (format(), host);
     const auto validXml = xmlOf (valid);
     ASSERT_NE (validXml, nullptr);
 
+    const auto judge = [this] (juce::AudioPluginInstance& instance)
+    {
+        return stateFuzz::Judge { [&instance] (const juce::MemoryBlock& b) { instance.setStateInformation (b.getData(), (int) b.getSize()); },
+                                  [this, &instance] { return pluginState (instance); } };
+    };
+
     stateFuzz::Rng rng (20240612);
-    int accepted = 0, refused = 0;
     constexpr int numCases = 1000;
 
-    for (int i = 0; i < numCases; ++i)
-    {
-        const auto input = withPluginState (format(), host, stateFuzz::corruptedState (rng, i, valid, *validXml));
-        first->setStateInformation (input.getData(), (int) input.getSize());
-        second->setStateInformation (input.getData(), (int) input.getSize());
-        const auto firstNow = pluginState (*first), secondNow = pluginState (*second);
-        const bool firstChanged = firstNow != firstPastState, secondChanged = secondNow != secondPastState;
-
-        ASSERT_EQ (firstChanged, secondChanged) << "case " << i << ": one instance took the state, the other did not";
-
-        if (! firstChanged)
-        {
-            ++refused;
-            continue;
-        }
-
-        ++accepted;
-        ASSERT_EQ (firstNow, secondNow) << "case " << i << ": the result depends on what was there before";
-
-        first->setStateInformation (firstPast.getData(), (int) firstPast.getSize());
-        second->setStateInformation (secondPast.getData(), (int) secondPast.getSize());
-        ASSERT_EQ (pluginState (*first), firstPastState) << "case " << i;
-        ASSERT_EQ (pluginState (*second), secondPastState) << "case " << i;
-    }
+    const auto outcome = stateFuzz::refusedWholeOrAcceptedWhole (
+        judge (*first), judge (*second), saveHostState (*first), saveHostState (*second), numCases, rng, valid, *validXml,
+        [this, &host] (const juce::MemoryBlock& pluginPart) { return withPluginState (format(), host, pluginPart); });
+    EXPECT_EQ (outcome.failure, "");
 
     // Both ways must have been taken often enough for the test to mean something.
-    EXPECT_GT (accepted, numCases / 20);
-    EXPECT_GT (refused, numCases / 5);
+    EXPECT_GT (outcome.accepted, numCases / 20);
+    EXPECT_GT (outcome.refused, numCases / 5);
 }
 
 ZYR_FOR_BOTH_FORMATS (HostedBadState);

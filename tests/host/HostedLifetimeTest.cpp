@@ -1,6 +1,6 @@
 #include "tests/host/HostedTest.h"
 #include "tests/host/RenderScenario.h"
-#include "tests/support/LifetimeScenarios.h"
+#include "tests/support/HostScenarios.h"
 
 using namespace zyr::host;
 using namespace zyr::test;
@@ -10,9 +10,9 @@ namespace
     class HostedLifetime : public HostedTest
     {
     protected:
-        lifetime::Factory factory()
+        scenarios::Factory factory()
         {
-            return [this]() -> std::unique_ptr<juce::AudioProcessor> { return load (48000.0, lifetime::blockSize); };
+            return [this]() -> std::unique_ptr<juce::AudioProcessor> { return load (48000.0, scenarios::blockSize); };
         }
     };
 }
@@ -21,7 +21,7 @@ namespace
 // creates the instance, prepares it, plays a few blocks, releases and destroys it.
 TEST_P (HostedLifetime, HundredCreateDestroyCycles)
 {
-    EXPECT_EQ (lifetime::createAndDestroy (factory(), 100, noiseAndSine (2, 4 * lifetime::blockSize, 1)), 0);
+    EXPECT_EQ (scenarios::createAndDestroy (factory(), 100, noiseAndSine (2, 4 * scenarios::blockSize, 1)), 0);
 }
 
 // Sixteen instances alive in one process, all processing at once on four threads. They share
@@ -33,14 +33,14 @@ TEST_P (HostedLifetime, SixteenInstancesProcessAtOnce)
 
     for (int i = 0; i < 16; ++i)
     {
-        owned.push_back (load (48000.0, lifetime::blockSize));
+        owned.push_back (load (48000.0, scenarios::blockSize));
         ASSERT_NE (owned.back(), nullptr);
         zyr::render::applySettingsAsHost (*owned.back());
         settle (*owned.back());
         instances.push_back (owned.back().get());
     }
 
-    const auto outputs = lifetime::processAtOnce (instances, 4, noiseAndSine (2, 48000, 2));
+    const auto outputs = scenarios::processAtOnce (instances, 4, noiseAndSine (2, 48000, 2));
 
     for (size_t i = 0; i < outputs.size(); ++i)
     {
@@ -53,13 +53,13 @@ TEST_P (HostedLifetime, SixteenInstancesProcessAtOnce)
 // undisturbed: its output equals that of an instance that played alone.
 TEST_P (HostedLifetime, DestroyingInstancesWhileAnotherProcesses)
 {
-    auto playing = load (48000.0, lifetime::blockSize), alone = load (48000.0, lifetime::blockSize);
+    auto playing = load (48000.0, scenarios::blockSize), alone = load (48000.0, scenarios::blockSize);
     ASSERT_TRUE (playing != nullptr && alone != nullptr);
-    const auto input = noiseAndSine (2, 200 * lifetime::blockSize, 3);
+    const auto input = noiseAndSine (2, 200 * scenarios::blockSize, 3);
 
-    const auto result = lifetime::processWhileOthersComeAndGo (*playing, factory(), input);
+    const auto result = scenarios::processWhileOthersComeAndGo (*playing, factory(), input);
     auto expected = input;
-    lifetime::processInBlocks (*alone, expected);
+    scenarios::processInBlocks (*alone, expected);
 
     EXPECT_GT (result.destroyed, 2);
     EXPECT_EQ (maxAbsDifference (result.output, expected), 0.0f);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "tests/support/ThreadEventCounter.h"
 
 // Counts heap allocations made by the calling thread while armed: operator new in all its forms
 // and the C allocation functions. Defined in the test program and exported, so a plug-in loaded
@@ -11,15 +11,5 @@ namespace zyr::test
     // leaves the counting out.
     bool allocationCountingAvailable();
 
-    class ScopedAllocationCounter
-    {
-    public:
-        ScopedAllocationCounter();
-        ~ScopedAllocationCounter();
-
-        int64_t count() const;
-
-    private:
-        int64_t before;
-    };
+    using ScopedAllocationCounter = ScopedThreadEventCounter<struct Allocations>;
 }

@@ -2,35 +2,14 @@
 
 #include <pthread.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(ZYR_NO_COUNTERS)
- #define ZYR_COUNT_LOCKS 0
-#else
- #define ZYR_COUNT_LOCKS 1
-#endif
-
 namespace
 {
-    // Initial-exec TLS in the executable: reading it takes no lock and allocates nothing.
-    thread_local int armedDepth = 0;
-    thread_local int64_t threadCount = 0;
-
-    inline void noteLock() noexcept
-    {
-        if (armedDepth > 0)
-            ++threadCount;
-    }
+    inline void noteLock() noexcept { zyr::test::ScopedLockCounter::note(); }
 }
 
-namespace zyr::test
-{
-    bool lockCountingAvailable() { return ZYR_COUNT_LOCKS != 0; }
+bool zyr::test::lockCountingAvailable() { return ZYR_COUNT_THREAD_EVENTS != 0; }
 
-    ScopedLockCounter::ScopedLockCounter() : before (threadCount) { ++armedDepth; }
-    ScopedLockCounter::~ScopedLockCounter() { --armedDepth; }
-    int64_t ScopedLockCounter::count() const { return threadCount - before; }
-}
-
-#if ZYR_COUNT_LOCKS
+#if ZYR_COUNT_THREAD_EVENTS
 
 // glibc's own entry points under their second names (kept for old binaries, hence the version
 // tags); calls inside glibc never reach these hooks.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "tests/support/ThreadEventCounter.h"
 
 // Counts the mutex and read-write lock acquisitions (pthread_mutex_lock and _trylock,
 // pthread_rwlock_rdlock and _wrlock) that the calling thread makes while armed. Defined in the test
@@ -12,15 +12,5 @@ namespace zyr::test
     // ZYR_NO_COUNTERS leaves the counting out.
     bool lockCountingAvailable();
 
-    class ScopedLockCounter
-    {
-    public:
-        ScopedLockCounter();
-        ~ScopedLockCounter();
-
-        int64_t count() const;
-
-    private:
-        int64_t before;
-    };
+    using ScopedLockCounter = ScopedThreadEventCounter<struct Locks>;
 }

@@ -3,7 +3,9 @@
 #include "engine/ParameterIds.h"
 #include "tests/support/StateXml.h"
 
+#include <functional>
 #include <random>
+#include <string>
 
 // Corrupted host states for the fuzz battery that the engine's tests and the hosted tests share:
 // a few fixed cases, then flipped bits, truncations, random bytes, XML edits and hostile slot
@@ -172,5 +174,67 @@ namespace zyr::test::stateFuzz
             case 3: return mutateXml (rng, validXml);
             default: return hostileSlots (rng, validXml);
         }
+    }
+
+    // One of the two instances that judge each corrupted state.
+    struct Judge
+    {
+        std::function<void (const juce::MemoryBlock&)> restore; // hands it a state, as a host does
+        std::function<juce::MemoryBlock()> save;                // what it holds, as its own state
+    };
+
+    struct Outcome
+    {
+        int accepted = 0, refused = 0;
+        std::string failure; // empty, or the first case that went wrong and how
+    };
+
+    // Two instances with different pasts (restored from firstPast and secondPast) get the same
+    // corrupted states, each wrapped as they are handed over. Refused, each must be exactly as it
+    // was; accepted, both must end up identical, since a whole restore leaves nothing of the past
+    // behind (onAccepted may look further), and then each gets its past back.
+    inline Outcome refusedWholeOrAcceptedWhole (const Judge& first, const Judge& second, const juce::MemoryBlock& firstPast,
+                                                const juce::MemoryBlock& secondPast, int numCases, Rng& rng,
+                                                const juce::MemoryBlock& valid, const juce::XmlElement& validXml,
+                                                const std::function<juce::MemoryBlock (const juce::MemoryBlock&)>& wrap,
+                                                const std::function<void()>& onAccepted = {})
+    {
+        Outcome outcome;
+        const auto firstHeld = first.save(), secondHeld = second.save();
+
+        for (int i = 0; i < numCases; ++i)
+        {
+            const auto input = wrap (corruptedState (rng, i, valid, validXml));
+            first.restore (input);
+            second.restore (input);
+            const auto firstNow = first.save(), secondNow = second.save();
+            const bool firstChanged = firstNow != firstHeld, secondChanged = secondNow != secondHeld;
+            const auto fail = [&outcome, i] (const char* how) { outcome.failure = "case " + std::to_string (i) + ": " + how; };
+
+            if (firstChanged != secondChanged)
+                return fail ("one instance took the state, the other did not"), outcome;
+
+            if (! firstChanged)
+            {
+                ++outcome.refused;
+                continue;
+            }
+
+            ++outcome.accepted;
+
+            if (firstNow != secondNow)
+                return fail ("the result depends on what was there before"), outcome;
+
+            if (onAccepted)
+                onAccepted();
+
+            first.restore (firstPast);
+            second.restore (secondPast);
+
+            if (first.save() != firstHeld || second.save() != secondHeld)
+                return fail ("the past did not come back"), outcome;
+        }
+
+        return outcome;
     }
 }

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-// How a DAW creates, runs and destroys plug-in instances, for any juce::AudioProcessor: the
-// engine's processor in-process (where the sanitizers see it) and the built plug-ins hosted.
-namespace zyr::test::lifetime
+// What a DAW does to plug-in instances, for any juce::AudioProcessor: the engine's processor
+// in-process (where the sanitizers see it) and the built plug-ins hosted.
+namespace zyr::test::scenarios
 {
     constexpr int blockSize = 512;
 
@@ -132,5 +132,57 @@ namespace zyr::test::lifetime
 
         audio.join();
         return result;
+    }
+
+    // The audio thread plays blocks of noise while the calling (message) thread sets random
+    // parameters to random values, as a DAW's mixer or an editor does, until the audio thread is
+    // done. audioThreadTurn runs before each block on the audio thread (host automation),
+    // messageThreadTurn after every eighth change on the calling thread (its timers). Returns the
+    // first block whose output is not clean, or -1.
+    inline int setParametersWhilePlaying (juce::AudioProcessor& processor, const juce::Array<juce::AudioProcessorParameter*>& params,
+                                          int blocks, const std::function<void (int block)>& audioThreadTurn,
+                                          const std::function<void()>& messageThreadTurn)
+    {
+        std::atomic<int> processed { 0 }, firstBad { -1 };
+
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> block (processor.getTotalNumOutputChannels(), 64);
+            juce::MidiBuffer midi;
+            juce::Random random (2);
+
+            for (int n = 0; n < blocks; ++n)
+            {
+                if (audioThreadTurn)
+                    audioThreadTurn (n);
+
+                for (int c = 0; c < block.getNumChannels(); ++c)
+                    for (int i = 0; i < block.getNumSamples(); ++i)
+                        block.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+                processor.processBlock (block, midi);
+
+                if (! isClean (block) && firstBad < 0)
+                    firstBad = n;
+
+                ++processed;
+            }
+        });
+
+        juce::Random random (3);
+
+        for (int i = 1; processed < blocks; ++i)
+        {
+            auto* p = params[random.nextInt (params.size())];
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (random.nextFloat());
+            p->endChangeGesture();
+
+            if (i % 8 == 0 && messageThreadTurn)
+                messageThreadTurn();
+        }
+
+        audio.join();
+        return firstBad;
     }
 }
