@@ -61,7 +61,7 @@ TEST_P (HostedLifetime, DestroyingInstancesWhileAnotherProcesses)
     auto expected = input;
     scenarios::processInBlocks (*alone, expected);
 
-    EXPECT_GT (result.destroyed, 2);
+    EXPECT_GE (result.destroyed, input.getNumSamples() / scenarios::blockSize / 20 - 1);
     EXPECT_EQ (maxAbsDifference (result.output, expected), 0.0f);
 }
 

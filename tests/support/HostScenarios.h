@@ -94,26 +94,30 @@ namespace zyr::test::scenarios
         int destroyed = 0; // instances created and destroyed while it played
     };
 
-    // One instance plays the input on an audio thread, a block about every millisecond, while the
-    // calling thread creates, runs and destroys other instances, as when tracks come and go during
-    // playback.
+    // One instance plays the input on an audio thread while the calling thread creates, runs and
+    // destroys other instances, as when tracks come and go during playback. The audio thread waits
+    // for one more instance to come and go every twenty blocks, so that both sides keep meeting
+    // however slow either is (unless no instance can be made).
     inline Disturbed processWhileOthersComeAndGo (juce::AudioProcessor& playing, const Factory& make,
                                                   const juce::AudioBuffer<float>& input)
     {
         Disturbed result;
         result.output.makeCopyOf (input);
-        std::atomic<bool> finished { false };
+        std::atomic<bool> finished { false }, noMore { false };
+        std::atomic<int> destroyed { 0 };
 
         std::thread audio ([&]
         {
             juce::MidiBuffer midi;
 
-            for (int start = 0; start < input.getNumSamples(); start += blockSize)
+            for (int start = 0, block = 0; start < input.getNumSamples(); start += blockSize, ++block)
             {
-                juce::AudioBuffer<float> block (result.output.getArrayOfWritePointers(), result.output.getNumChannels(),
+                while (destroyed.load() < block / 20 && ! noMore)
+                    std::this_thread::yield();
+
+                juce::AudioBuffer<float> chunk (result.output.getArrayOfWritePointers(), result.output.getNumChannels(),
                                                 start, std::min (blockSize, input.getNumSamples() - start));
-                playing.processBlock (block, midi);
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                playing.processBlock (chunk, midi);
             }
 
             finished = true;
@@ -122,15 +126,23 @@ namespace zyr::test::scenarios
         juce::AudioBuffer<float> other (input.getNumChannels(), blockSize);
 
         while (! finished)
-            if (auto instance = make())
+        {
+            auto instance = make();
+
+            if (instance == nullptr)
             {
-                other.clear();
-                processInBlocks (*instance, other);
-                instance.reset();
-                ++result.destroyed;
+                noMore = true;
+                break;
             }
 
+            other.clear();
+            processInBlocks (*instance, other);
+            instance.reset();
+            ++destroyed;
+        }
+
         audio.join();
+        result.destroyed = destroyed.load();
         return result;
     }
 
