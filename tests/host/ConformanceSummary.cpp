@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+
+// Present only when the program runs under LeakSanitizer: a leak check that reports and goes on
+// (the one at exit still follows).
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__ ((weak));
 
 namespace
 {
@@ -44,14 +47,15 @@ namespace
             const std::string name = test.name();
             const auto slash = name.rfind ('/');
             const auto* result = test.result();
-            const char* note = std::getenv ("ZYR_CONFORMANCE_NOTE"); // how this run differs, if it does
+            const bool leakChecked = __lsan_do_recoverable_leak_check != nullptr;
+            const bool leaked = leakChecked && __lsan_do_recoverable_leak_check() != 0;
 
             for (const auto& check : checks)
                 if (suite == check.suite)
-                    std::printf ("conformance check %d (%s), %s%s%s: %s [%s.%s]\n", check.number, check.title,
+                    std::printf ("conformance check %d (%s), %s%s: %s [%s.%s]\n", check.number, check.title,
                                  check.format != nullptr ? check.format : name.substr (slash + 1).c_str(),
-                                 note != nullptr ? ", " : "", note != nullptr ? note : "",
-                                 result->Failed() ? "FAILED" : (result->Skipped() ? "skipped" : "passed"),
+                                 leakChecked ? ", under LeakSanitizer" : "",
+                                 result->Failed() || leaked ? "FAILED" : (result->Skipped() ? "skipped" : "passed"),
                                  test.test_suite_name(), name.c_str());
 
             std::fflush (stdout);
