@@ -17,7 +17,7 @@ TEST (ParameterThreads, MessageAndAudioThreadsSetParametersWhileProcessing)
     const auto params = processor->getParameters();
     juce::Random automation (4);
 
-    const auto firstBad = scenarios::setParametersWhilePlaying (
+    const auto played = scenarios::setParametersWhilePlaying (
         *processor, params, 4000,
         [&] (int block)
         {
@@ -31,5 +31,5 @@ TEST (ParameterThreads, MessageAndAudioThreadsSetParametersWhileProcessing)
             pumpMessages (0);
         });
 
-    EXPECT_EQ (firstBad, -1) << "first block with a NaN, an Inf or a subnormal";
+    EXPECT_EQ (played.firstBad, -1) << "first block with a NaN, an Inf or a subnormal";
 }

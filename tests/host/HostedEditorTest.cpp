@@ -1,9 +1,9 @@
 #include "tests/host/HostedTest.h"
 #include "tests/host/VirtualDisplay.h"
+#include "tests/support/HostScenarios.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <thread>
 
 using namespace zyr::host;
@@ -88,44 +88,34 @@ namespace
 // it and run its timers.
 TEST_P (HostedEditorWindow, OpensAndClosesFiftyTimesDuringPlaybackAndAutomation)
 {
-    auto instance = load (48000.0, 512);
+    auto instance = load (48000.0, 64);
     ASSERT_NE (instance, nullptr);
     const auto params = ownParameters (*instance);
-    std::atomic<bool> stop { false };
-    std::atomic<int> firstBad { -1 }, blocks { 0 };
+    juce::Random automation (12);
+    int shownWithASize = 0;
 
-    std::thread audio ([&]
-    {
-        juce::Random random (12);
-        juce::AudioBuffer<float> block (2, 512);
-        juce::MidiBuffer midi;
-
-        while (! stop)
+    const auto played = scenarios::playWhile (
+        *instance,
+        [&] (int)
         {
-            params[random.nextInt (params.size())]->setValue (random.nextFloat());
-            block.makeCopyOf (noiseAndSine (2, 512, blocks), true);
-            instance->processBlock (block, midi);
+            params[automation.nextInt (params.size())]->setValue (automation.nextFloat());
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        },
+        [&] (const std::atomic<int>&)
+        {
+            for (int i = 0; i < 50; ++i)
+            {
+                Shown shown (*instance);
+                pumpMessages (40);
 
-            if (! isClean (block) && firstBad < 0)
-                firstBad = blocks.load();
+                if (shown.editor != nullptr && ! shown.editor->getLocalBounds().isEmpty())
+                    ++shownWithASize;
+            }
+        });
 
-            ++blocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
-
-    for (int i = 0; i < 50; ++i)
-    {
-        Shown shown (*instance);
-        ASSERT_NE (shown.editor, nullptr) << "opening " << i;
-        pumpMessages (40);
-        EXPECT_FALSE (shown.editor->getLocalBounds().isEmpty());
-    }
-
-    stop = true;
-    audio.join();
-    EXPECT_GT (blocks.load(), 50);
-    EXPECT_EQ (firstBad.load(), -1) << "first block with a NaN, an Inf or a subnormal";
+    EXPECT_EQ (shownWithASize, 50);
+    EXPECT_GT (played.blocks, 50);
+    EXPECT_EQ (played.firstBad, -1) << "first block with a NaN, an Inf or a subnormal";
 }
 
 // Two instances show their editors at the same time, and close them in the order they opened.

@@ -19,8 +19,8 @@ TEST_P (HostedThreading, MessageThreadSetsParametersWhileAnotherThreadProcesses)
     auto instance = load (48000.0, 64);
     ASSERT_NE (instance, nullptr);
 
-    const auto firstBad = scenarios::setParametersWhilePlaying (*instance, ownParameters (*instance), 5000, {}, [] { pumpMessages (0); });
-    EXPECT_EQ (firstBad, -1) << "first block with a NaN, an Inf or a subnormal";
+    const auto played = scenarios::setParametersWhilePlaying (*instance, ownParameters (*instance), 5000, {}, [] { pumpMessages (0); });
+    EXPECT_EQ (played.firstBad, -1) << "first block with a NaN, an Inf or a subnormal";
 
     // The last word of the message thread, then the same values in an instance left in peace.
     auto undisturbed = load (48000.0, 64);

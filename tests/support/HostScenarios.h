@@ -146,16 +146,20 @@ namespace zyr::test::scenarios
         return result;
     }
 
-    // The audio thread plays blocks of noise while the calling (message) thread sets random
-    // parameters to random values, as a DAW's mixer or an editor does, until the audio thread is
-    // done. audioThreadTurn runs before each block on the audio thread (host automation),
-    // messageThreadTurn after every eighth change on the calling thread (its timers). Returns the
-    // first block whose output is not clean, or -1.
-    inline int setParametersWhilePlaying (juce::AudioProcessor& processor, const juce::Array<juce::AudioProcessorParameter*>& params,
-                                          int blocks, const std::function<void (int block)>& audioThreadTurn,
-                                          const std::function<void()>& messageThreadTurn)
+    struct Played
     {
-        std::atomic<int> processed { 0 }, firstBad { -1 };
+        int blocks = 0;    // blocks of 64 samples played
+        int firstBad = -1; // the first whose output held a NaN, an Inf or a subnormal; -1: none
+    };
+
+    // The audio thread plays blocks of noise, calling audioThreadTurn before each (where a host
+    // plays back automation), until messageThreadWork, run meanwhile on the calling (message)
+    // thread, returns. That work sees how many blocks have been played.
+    inline Played playWhile (juce::AudioProcessor& processor, const std::function<void (int block)>& audioThreadTurn,
+                             const std::function<void (const std::atomic<int>& played)>& messageThreadWork)
+    {
+        std::atomic<int> played { 0 }, firstBad { -1 };
+        std::atomic<bool> done { false };
 
         std::thread audio ([&]
         {
@@ -163,7 +167,7 @@ namespace zyr::test::scenarios
             juce::MidiBuffer midi;
             juce::Random random (2);
 
-            for (int n = 0; n < blocks; ++n)
+            for (int n = 0; ! done; ++n)
             {
                 if (audioThreadTurn)
                     audioThreadTurn (n);
@@ -177,24 +181,37 @@ namespace zyr::test::scenarios
                 if (! isClean (block) && firstBad < 0)
                     firstBad = n;
 
-                ++processed;
+                ++played;
             }
         });
 
-        juce::Random random (3);
-
-        for (int i = 1; processed < blocks; ++i)
-        {
-            auto* p = params[random.nextInt (params.size())];
-            p->beginChangeGesture();
-            p->setValueNotifyingHost (random.nextFloat());
-            p->endChangeGesture();
-
-            if (i % 8 == 0 && messageThreadTurn)
-                messageThreadTurn();
-        }
-
+        messageThreadWork (played);
+        done = true;
         audio.join();
-        return firstBad;
+        return { played.load(), firstBad.load() };
+    }
+
+    // While the audio thread plays at least the given number of blocks, the calling (message)
+    // thread sets random parameters to random values, as a DAW's mixer or an editor does, calling
+    // messageThreadTurn after every eighth change (its timers).
+    inline Played setParametersWhilePlaying (juce::AudioProcessor& processor, const juce::Array<juce::AudioProcessorParameter*>& params,
+                                             int blocks, const std::function<void (int block)>& audioThreadTurn,
+                                             const std::function<void()>& messageThreadTurn)
+    {
+        return playWhile (processor, audioThreadTurn, [&] (const std::atomic<int>& played)
+        {
+            juce::Random random (3);
+
+            for (int i = 1; played < blocks; ++i)
+            {
+                auto* p = params[random.nextInt (params.size())];
+                p->beginChangeGesture();
+                p->setValueNotifyingHost (random.nextFloat());
+                p->endChangeGesture();
+
+                if (i % 8 == 0 && messageThreadTurn)
+                    messageThreadTurn();
+            }
+        });
     }
 }
