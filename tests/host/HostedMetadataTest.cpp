@@ -30,14 +30,14 @@ namespace
         juce::String message, subject, predicate, object;
     };
 
-    // Runs sord_validate over the LV2 specifications installed here and the given Turtle files
+    // Runs sord_validate over the LV2 vocabularies installed here and the given Turtle files
     // (errors come as "error: <message>" and the statement's three terms, one per line).
     std::vector<Complaint> validate (const juce::Array<juce::File>& files, juce::String& summary)
     {
         juce::StringArray command { "sord_validate" };
 
-        for (const auto& spec : juce::File ("/usr/lib/lv2").findChildFiles (juce::File::findFiles, true, "*.ttl"))
-            command.add (spec.getFullPathName());
+        for (const auto& vocabulary : juce::File ("/usr/lib/lv2").findChildFiles (juce::File::findFiles, true, "*.ttl"))
+            command.add (vocabulary.getFullPathName());
 
         for (const auto& file : files)
             command.add (file.getFullPathName());
