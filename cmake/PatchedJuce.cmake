@@ -42,6 +42,11 @@ if(NOT _zyr_old_stamp STREQUAL _zyr_stamp_text OR NOT EXISTS "${ZYR_JUCE_MODULES
         endif()
     endforeach()
 
+    # The copy keeps the system files' old times, so a file that a removed or changed patch no
+    # longer touches would look older than its object files: new times make everything rebuild.
+    file(GLOB_RECURSE _zyr_copied "${ZYR_JUCE_MODULES_DIR}/*")
+    file(TOUCH_NOCREATE ${_zyr_copied})
+
     file(WRITE "${_zyr_stamp}" "${_zyr_stamp_text}")
 endif()
 

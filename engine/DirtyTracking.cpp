@@ -110,10 +110,18 @@ void ZyrAudioProcessor::handleAsyncUpdate()
 {
     if (dirtyRecheckPending.exchange (false))
     {
-        const auto s = liveSlot();
+        const juce::SpinLock::ScopedTryLockType noRestore (dirtyRecheckLock);
 
-        if (slotHasBaseline[(size_t) s].load())
+        if (! noRestore.isLocked())
+        {
+            // A host is restoring a state: the next tick re-checks.
+            dirtyRecheckPending.store (true);
+            rtAsync.pending.store (true);
+        }
+        else if (const auto s = liveSlot(); slotHasBaseline[(size_t) s].load())
+        {
             recheckSlotDirty (s);
+        }
     }
 
     if (uiRefreshPending.exchange (false))

@@ -229,6 +229,7 @@ void ZyrAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const std::array<const detail::SlotLoadResult*, 2> slots { &a, &b };
     const auto live = aLive ? 0 : 1;
+    const juce::SpinLock::ScopedLockType noPollerRecheck (dirtyRecheckLock);
 
     {
         const LiveSlotChange change { liveSlotChanges };

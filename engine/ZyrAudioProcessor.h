@@ -174,6 +174,10 @@ private:
     std::atomic<bool> uiRefreshPending { false };
     std::atomic<bool> dirtyTrackingSuppressed { false };
     std::atomic<uint32_t> liveSlotChanges { 0 };
+    // Held by a host-state restore (host thread) while it replaces the slots and re-checks the live
+    // one. The poller's re-check (message thread) only tries it: measured during a restore, the
+    // live slot could already be the other one.
+    juce::SpinLock dirtyRecheckLock;
 
     std::unique_ptr<PresetStore> presetStore;
 

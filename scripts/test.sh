@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything (plug-in formats, unit tests, hosted tests, benchmarks) and runs the whole
-# test suite, then the unit tests again under AddressSanitizer with UndefinedBehaviorSanitizer and
-# the threading tests under ThreadSanitizer. ZYR_SANITIZERS=0 skips the sanitizer builds.
+# Builds everything (plug-in formats, unit tests, the hosted conformance suite, benchmarks) and
+# runs the whole test suite (the hosted lifetime and editor checks also under LeakSanitizer), then
+# the unit tests again under AddressSanitizer with UndefinedBehaviorSanitizer and the threading
+# tests under ThreadSanitizer. ZYR_SANITIZERS=0 skips the sanitizer builds.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -1,5 +1,6 @@
 #include "tests/engine/ChainTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/LockCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,6 @@ struct ProcessorTestAccess
 namespace
 {
     juce::MidiBuffer midi;
-
-    bool isCleanSample (float v) { return std::isfinite (v) && (v == 0.0f || std::abs (v) >= std::numeric_limits<float>::min()); }
-
-    // Finite, no subnormals.
-    bool isClean (const juce::AudioBuffer<float>& b)
-    {
-        for (int c = 0; c < b.getNumChannels(); ++c)
-            for (int i = 0; i < b.getNumSamples(); ++i)
-                if (! isCleanSample (b.getSample (c, i)))
-                    return false;
-
-        return true;
-    }
 }
 
 // While a state is applied the block passes through sanitised, the meters keep going, and the
@@ -62,11 +50,12 @@ TEST (AudioThread, PassesThroughWhileAStateIsApplied)
     EXPECT_EQ (maxAbsDifference (a, b), 0.0f);
 }
 
-// Every path of the audio thread, starting with the first block after prepareToPlay.
-TEST (AudioThread, ProcessingAllocatesNothing)
+// Every path of the audio thread, starting with the first block after prepareToPlay: no allocation
+// and no lock.
+TEST (AudioThread, ProcessingAllocatesAndLocksNothing)
 {
-    if (! allocationCountingAvailable())
-        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+    if (! allocationCountingAvailable() || ! lockCountingAvailable())
+        GTEST_SKIP() << "counting is off in sanitizer builds";
 
     struct Case
     {
@@ -98,7 +87,7 @@ TEST (AudioThread, ProcessingAllocatesNothing)
         ProcessorTestAccess::setStateBeingApplied (*processor, c.applyingState);
         juce::AudioBuffer<float> buffer (c.channels, c.bufferSize);
         juce::Random random (2);
-        int64_t allocations = 0;
+        int64_t allocations = 0, locks = 0;
 
         for (int block = 0; block < 12; ++block)
         {
@@ -107,12 +96,15 @@ TEST (AudioThread, ProcessingAllocatesNothing)
             if (! c.changeEveryBlock.empty())
                 applySettings (*processor, block % 2 == 0 ? c.changeEveryBlock : c.settings);
 
+            ScopedLockCounter lockCounter;
             ScopedAllocationCounter counter;
             processor->processBlock (buffer, midi);
             allocations += counter.count();
+            locks += lockCounter.count();
         }
 
         EXPECT_EQ (allocations, 0) << c.what;
+        EXPECT_EQ (locks, 0) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/support/BufferChecks.h"
 
 #include <functional>
 #include <memory>
@@ -88,19 +89,5 @@ namespace zyr::test
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 buffer.setSample (c, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
-    }
-
-    inline float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        float worst = 0.0f;
-
-        for (int c = 0; c < a.getNumChannels(); ++c)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-            {
-                const float d = std::abs (a.getSample (c, i) - b.getSample (c, i));
-                worst = std::isnan (d) ? std::numeric_limits<float>::infinity() : std::max (worst, d);
-            }
-
-        return worst;
     }
 }

@@ -335,7 +335,9 @@ TEST (Meters, BlocksSetTheLevelsAndTheTimerLetsThemFallToZero)
     processor->advanceMeters (t0 + 0.04); // blocks still count as arriving
     EXPECT_EQ (processor->inputMeterLevel.load(), level);
 
-    double now = t0 + 0.05;
+    // 0.05 s after t0 (itself read after the block), a microsecond more: with t0 in the thousands
+    // of seconds, t0 + 0.05 - t0 can round to just under 0.05.
+    double now = t0 + 0.050001;
     processor->advanceMeters (now);
     int ticks = 0;
 

@@ -201,3 +201,61 @@ TEST (SlotThreads, HostRestoresDuringSlotSwitchesLeaveARestorableInstance)
     restoreState (processor, saved);
     EXPECT_EQ (saveState (processor), saved);
 }
+
+// The message thread's poller re-checks the live slot while a host restores a project on its own
+// thread. It must not re-check across the restore: with the live slot changing under it, it would
+// measure the slot that is now stored against the new live parameters and overwrite the flag the
+// project gave it.
+TEST (SlotThreads, PollerDuringAHostRestoreKeepsTheRestoredDirtyFlags)
+{
+    ZyrAudioProcessor processor;
+    setUpMarkedSlots (processor);
+    const auto base = savedState (processor);
+    ASSERT_NE (base, nullptr);
+
+    // Two projects: one with A live and B stored, one the other way round. The stored slot is
+    // dirty, against a baseline equal to the live slot's parameters, so that a re-check of it
+    // against those would call it clean.
+    const auto project = [&base] (int live)
+    {
+        juce::XmlElement state (*base);
+        const auto* liveTag = live == 0 ? "slotBaselineA01" : "slotBaselineB01";
+        const auto* storedTag = live == 0 ? "slotBaselineB01" : "slotBaselineA01";
+        state.setAttribute ("isStateA", live == 0 ? "1" : "0");
+        state.setAttribute (live == 0 ? "slotDirtyB" : "slotDirtyA", "1");
+        state.setAttribute (storedTag, state.getStringAttribute (liveTag));
+        return binaryOf (state);
+    };
+
+    const juce::MemoryBlock projects[] { project (0), project (1) };
+    std::atomic<bool> stop { false };
+    std::atomic<int> ticks { 0 };
+    int wrongFlags = 0;
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            const int live = i % 2;
+            restoreState (processor, projects[live]);
+
+            // Two more ticks: any re-check that overlapped the restore has stored its result.
+            for (const int until = ticks.load() + 2; ticks.load() < until && ! stop;)
+                std::this_thread::yield();
+
+            if (! processor.slotDirty[(size_t) (1 - live)].load())
+                ++wrongFlags;
+        }
+
+        stop = true;
+    });
+
+    while (! stop)
+    {
+        processor.rtAsync.timerCallback();
+        ++ticks;
+    }
+
+    host.join();
+    EXPECT_EQ (wrongFlags, 0) << "restores after which the stored slot was no longer dirty";
+}

@@ -1,8 +1,13 @@
-#include "tests/host/HostedPlugin.h"
+#include "tests/host/HostedTest.h"
+#include "tests/host/VirtualDisplay.h"
+#include "tests/support/HostScenarios.h"
 
-#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <thread>
 
 using namespace zyr::host;
+using namespace zyr::test;
 
 namespace
 {
@@ -44,3 +49,96 @@ TEST (HostedEditor, OpensAtTheSavedScaleWithNoDisplay)
         editor.reset();
     }
 }
+
+namespace
+{
+    // The editor in a window of its own, as a DAW shows it, on a virtual display.
+    class HostedEditorWindow : public HostedTest
+    {
+    protected:
+        void SetUp() override
+        {
+            const auto whyNot = useVirtualDisplay();
+            ASSERT_TRUE (whyNot.isEmpty()) << whyNot;
+        }
+
+        struct Shown
+        {
+            explicit Shown (juce::AudioPluginInstance& instance)
+                : editor (instance.createEditorIfNeeded()),
+                  window ("ZYR", juce::Colours::black, juce::DocumentWindow::closeButton)
+            {
+                if (editor != nullptr)
+                {
+                    window.setContentNonOwned (editor.get(), true);
+                    window.setVisible (true);
+                }
+            }
+
+            ~Shown() { window.clearContentComponent(); }
+
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
+            juce::DocumentWindow window;
+        };
+    };
+}
+
+// The editor opens while the audio thread plays and automation moves every parameter, and is
+// closed again during it: fifty times, each time shown long enough for the message loop to paint
+// it and run its timers.
+TEST_P (HostedEditorWindow, OpensAndClosesFiftyTimesDuringPlaybackAndAutomation)
+{
+    auto instance = load (48000.0, 64);
+    ASSERT_NE (instance, nullptr);
+    const auto params = ownParameters (*instance);
+    juce::Random automation (12);
+    int shownWithASize = 0;
+
+    const auto played = scenarios::playWhile (
+        *instance,
+        [&] (int)
+        {
+            params[automation.nextInt (params.size())]->setValue (automation.nextFloat());
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        },
+        [&] (const std::atomic<int>&)
+        {
+            for (int i = 0; i < 50; ++i)
+            {
+                Shown shown (*instance);
+                pumpMessages (40);
+
+                if (shown.editor != nullptr && ! shown.editor->getLocalBounds().isEmpty())
+                    ++shownWithASize;
+            }
+        });
+
+    EXPECT_EQ (shownWithASize, 50);
+    EXPECT_GT (played.blocks, 50);
+    EXPECT_EQ (played.firstBad, -1) << "first block with a NaN, an Inf or a subnormal";
+}
+
+// Two instances show their editors at the same time, and close them in the order they opened.
+TEST_P (HostedEditorWindow, TwoInstancesShowTheirEditorsAtOnce)
+{
+    auto first = load(), second = load();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    auto one = std::make_unique<Shown> (*first);
+    auto two = std::make_unique<Shown> (*second);
+    ASSERT_TRUE (one->editor != nullptr && two->editor != nullptr);
+    pumpMessages (300);
+
+    parameterNamed (*first, "Drive").setValueNotifyingHost (0.9f);
+    parameterNamed (*second, "Drive").setValueNotifyingHost (0.1f);
+    settle (*first);
+    settle (*second);
+    pumpMessages (100);
+
+    one.reset();
+    pumpMessages (50);
+    two.reset();
+    pumpMessages (50);
+}
+
+ZYR_FOR_BOTH_FORMATS (HostedEditorWindow);

@@ -4,40 +4,66 @@ namespace zyr::host
 {
     const char* formatName (Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
 
+    namespace
+    {
+        // What a DAW keeps after scanning: the format and the plug-in's description, found once
+        // per process and instantiated as often as asked.
+        struct Scanned
+        {
+            std::unique_ptr<juce::AudioPluginFormat> format;
+            juce::OwnedArray<juce::PluginDescription> types;
+            juce::String error;
+        };
+
+        Scanned scan (Format format)
+        {
+            Scanned s;
+
+            if (format == Format::vst3)
+            {
+                // The binary sits in ZYR.vst3/Contents/<architecture>/.
+                const auto bundle = juce::File (ZYR_BUILT_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+                s.format = std::make_unique<juce::VST3PluginFormat>();
+                s.format->findAllTypesForFile (s.types, bundle.getFullPathName());
+
+                if (s.types.isEmpty())
+                    s.error = "no VST3 plug-in in " + bundle.getFullPathName();
+            }
+            else
+            {
+                // LV2 finds bundles by searching the folder that holds them (an absolute path).
+                const juce::File bundle (ZYR_BUILT_LV2);
+                const juce::FileSearchPath searchPath (bundle.getParentDirectory().getFullPathName());
+                s.format = std::make_unique<juce::LV2PluginFormat>();
+
+                for (const auto& identifier : s.format->searchPathsForPlugins (searchPath, false, false))
+                    s.format->findAllTypesForFile (s.types, identifier);
+
+                if (s.types.isEmpty())
+                    s.error = "no LV2 plug-in in " ZYR_BUILT_LV2;
+            }
+
+            return s;
+        }
+
+        Scanned& scanned (Format format)
+        {
+            static Scanned vst3 = scan (Format::vst3), lv2 = scan (Format::lv2);
+            return format == Format::vst3 ? vst3 : lv2;
+        }
+    }
+
     HostedPlugin loadBuiltPlugin (Format format, double sampleRate, int blockSize)
     {
+        auto& s = scanned (format);
         HostedPlugin result;
-        juce::OwnedArray<juce::PluginDescription> types;
+        result.error = s.error;
 
-        if (format == Format::vst3)
+        if (! s.types.isEmpty())
         {
-            // The binary sits in ZYR.vst3/Contents/<architecture>/.
-            const auto bundle = juce::File (ZYR_BUILT_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-            juce::VST3PluginFormat vst3;
-            vst3.findAllTypesForFile (types, bundle.getFullPathName());
-            if (types.isEmpty())
-                result.error = "no VST3 plug-in in " + bundle.getFullPathName();
-            else
-                result.instance = vst3.createInstanceFromDescription (*types[0], sampleRate, blockSize, result.error);
+            result.description = *s.types[0];
+            result.instance = s.format->createInstanceFromDescription (result.description, sampleRate, blockSize, result.error);
         }
-        else
-        {
-            // LV2 finds bundles by searching the folder that holds them (an absolute path).
-            juce::LV2PluginFormat lv2;
-            const juce::File bundle (ZYR_BUILT_LV2);
-            const juce::FileSearchPath searchPath (bundle.getParentDirectory().getFullPathName());
-
-            for (const auto& identifier : lv2.searchPathsForPlugins (searchPath, false, false))
-                lv2.findAllTypesForFile (types, identifier);
-
-            if (types.isEmpty())
-                result.error = "no LV2 plug-in in " ZYR_BUILT_LV2;
-            else
-                result.instance = lv2.createInstanceFromDescription (*types[0], sampleRate, blockSize, result.error);
-        }
-
-        if (! types.isEmpty())
-            result.description = *types[0];
 
         return result;
     }

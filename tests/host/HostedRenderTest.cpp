@@ -46,7 +46,7 @@ TEST_P (HostedRender, EqualsInProcessProcessing)
     auto& instance = *plugin.instance;
 
     instance.prepareToPlay (zyr::render::sampleRate, zyr::render::blockSize);
-    zyr::render::applySettingsAsHost (instance, GetParam() == Format::lv2);
+    zyr::render::applySettingsAsHost (instance);
     const auto rendered = zyr::render::process (instance);
     instance.releaseResources();
 

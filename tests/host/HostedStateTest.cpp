@@ -1,95 +1,13 @@
-#include "tests/host/HostedPlugin.h"
-#include "tests/support/TestSupport.h"
-
-#include <gtest/gtest.h>
+#include "engine/ParameterIds.h"
+#include "tests/host/HostedTest.h"
 
 using namespace zyr::host;
+using namespace zyr::test;
 
 namespace
 {
-    class HostedState : public ::testing::TestWithParam<Format>
+    class HostedState : public HostedTest
     {
-    protected:
-        std::unique_ptr<juce::AudioPluginInstance> load()
-        {
-            auto plugin = loadBuiltPlugin (GetParam());
-            EXPECT_NE (plugin.instance, nullptr) << plugin.error;
-
-            if (plugin.instance != nullptr)
-            {
-                plugin.instance->prepareToPlay (48000.0, 512);
-                settle (*plugin.instance);
-            }
-
-            return std::move (plugin.instance);
-        }
-
-        // Lets parameter changes and restored states reach the plug-in: LV2 passes both on with the
-        // next block and applies a restored state on its own message thread.
-        static void settle (juce::AudioPluginInstance& instance)
-        {
-            juce::AudioBuffer<float> buffer (2, 512);
-            juce::MidiBuffer midi;
-            buffer.clear();
-            instance.processBlock (buffer, midi);
-            zyr::test::pumpMessages (100);
-            buffer.clear();
-            instance.processBlock (buffer, midi);
-        }
-
-        static juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& instance, const char* name)
-        {
-            for (auto* p : ownParameters (instance))
-                if (p->getName (100) == name)
-                    return *p;
-
-            ADD_FAILURE() << "no parameter " << name;
-            return *instance.getParameters()[0];
-        }
-
-        static juce::MemoryBlock save (juce::AudioPluginInstance& instance)
-        {
-            juce::MemoryBlock block;
-            instance.getStateInformation (block);
-            return block;
-        }
-
-        static void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& block)
-        {
-            instance.setStateInformation (block.getData(), (int) block.getSize());
-            settle (instance);
-        }
-
-        static std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
-        {
-            return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        }
-
-        static juce::ValueTree slotTree (const juce::XmlElement& state, const char* tag)
-        {
-            juce::MemoryBlock blob;
-            const auto* child = state.getChildByName (tag);
-
-            if (child == nullptr || ! blob.fromBase64Encoding (child->getAllSubText()))
-                return {};
-
-            const auto xml = xmlOf (blob);
-            return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-        }
-
-        static void setSlotTree (juce::XmlElement& state, const char* tag, const juce::ValueTree& tree)
-        {
-            juce::MemoryBlock blob;
-            juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), blob);
-            auto* child = state.getChildByName (tag);
-            child->deleteAllTextElements();
-            child->addTextElement (blob.toBase64Encoding());
-        }
-
-        static double valueIn (const juce::ValueTree& slot, const char* id)
-        {
-            return (double) slot.getChildWithProperty ("id", id)["value"];
-        }
     };
 }
 
@@ -97,7 +15,6 @@ namespace
 // host saves the project; a fresh instance restored from it is the same instance again.
 TEST_P (HostedState, SlotsNamesBaselinesAndBypassSurviveARoundTrip)
 {
-    const auto format = GetParam();
     auto first = load();
     ASSERT_NE (first, nullptr);
 
@@ -105,17 +22,17 @@ TEST_P (HostedState, SlotsNamesBaselinesAndBypassSurviveARoundTrip)
     parameterNamed (*first, "Drive").setValueNotifyingHost (0.25f); // 9 dB
     settle (*first);
 
-    const auto initial = save (*first);
-    const auto initialState = xmlOf (pluginStateIn (format, initial));
+    const auto initial = saveHostState (*first);
+    const auto initialState = xmlOf (pluginStateIn (format(), initial));
     ASSERT_NE (initialState, nullptr) << "no plug-in state found in the host's state";
-    ASSERT_DOUBLE_EQ (valueIn (slotTree (*initialState, "STATE_A"), "zyrDriveDb"), 9.0);
+    ASSERT_DOUBLE_EQ (paramIn (slotTreeIn (*initialState, "STATE_A"), ids::zyrDriveDb), 9.0);
 
     // Slot B live with its own settings, as after a switch in the editor.
     juce::XmlElement switched (*initialState);
-    auto slotB = slotTree (switched, "STATE_A").createCopy();
-    slotB.getChildWithProperty ("id", "zyrDriveDb").setProperty ("value", 30.0, nullptr);
-    slotB.getChildWithProperty ("id", "inputGain").setProperty ("value", 6.0, nullptr);
-    setSlotTree (switched, "STATE_B", slotB);
+    auto slotB = slotTreeIn (switched, "STATE_A").createCopy();
+    slotB.getChildWithProperty ("id", ids::zyrDriveDb).setProperty ("value", 30.0, nullptr);
+    slotB.getChildWithProperty ("id", ids::inputGain).setProperty ("value", 6.0, nullptr);
+    setSlotTreeIn (switched, "STATE_B", slotB);
     switched.setAttribute ("isStateA", "0");
     switched.setAttribute ("slotPresetA", "User/Warm");
     switched.setAttribute ("slotPresetB", "User/Bright");
@@ -123,9 +40,7 @@ TEST_P (HostedState, SlotsNamesBaselinesAndBypassSurviveARoundTrip)
     switched.setAttribute ("slotDirtyA", "1");
     switched.setAttribute ("slotBaselineA01", "0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9,1,0,0.123456789,0.5");
 
-    juce::MemoryBlock switchedBinary;
-    juce::AudioProcessor::copyXmlToBinary (switched, switchedBinary);
-    restore (*first, withPluginState (format, initial, switchedBinary));
+    restoreHostState (*first, withPluginState (format(), initial, binaryOf (switched)));
     EXPECT_NEAR (parameterNamed (*first, "Drive").getValue(), 30.0f / 36.0f, 1e-6);
     EXPECT_NEAR (parameterNamed (*first, "Input").getValue(), 0.6f, 1e-6);
 
@@ -134,8 +49,8 @@ TEST_P (HostedState, SlotsNamesBaselinesAndBypassSurviveARoundTrip)
     parameterNamed (*first, "Bypass").setValueNotifyingHost (1.0f);
     settle (*first);
 
-    const auto saved = save (*first);
-    const auto savedState = xmlOf (pluginStateIn (format, saved));
+    const auto saved = saveHostState (*first);
+    const auto savedState = xmlOf (pluginStateIn (format(), saved));
     ASSERT_NE (savedState, nullptr);
     EXPECT_EQ (savedState->getStringAttribute ("isStateA"), "0");
     EXPECT_EQ (savedState->getStringAttribute ("globalBypassOn"), "1");
@@ -145,14 +60,14 @@ TEST_P (HostedState, SlotsNamesBaselinesAndBypassSurviveARoundTrip)
     EXPECT_EQ (savedState->getStringAttribute ("slotDirtyB"), "1") << "the mix moved away from B's baseline";
     EXPECT_EQ (savedState->getStringAttribute ("slotBaselineA01").upToFirstOccurrenceOf (",", false, false),
                "0.100000001");
-    EXPECT_DOUBLE_EQ (valueIn (slotTree (*savedState, "STATE_A"), "zyrDriveDb"), 9.0);
-    EXPECT_DOUBLE_EQ (valueIn (slotTree (*savedState, "STATE_A"), "inputGain"), -6.0);
-    EXPECT_DOUBLE_EQ (valueIn (slotTree (*savedState, "STATE_B"), "zyrDriveDb"), 30.0);
-    EXPECT_NEAR (valueIn (slotTree (*savedState, "STATE_B"), "globalMix"), 40.0, 1e-4);
+    EXPECT_DOUBLE_EQ (paramIn (slotTreeIn (*savedState, "STATE_A"), ids::zyrDriveDb), 9.0);
+    EXPECT_DOUBLE_EQ (paramIn (slotTreeIn (*savedState, "STATE_A"), ids::inputGain), -6.0);
+    EXPECT_DOUBLE_EQ (paramIn (slotTreeIn (*savedState, "STATE_B"), ids::zyrDriveDb), 30.0);
+    EXPECT_NEAR (paramIn (slotTreeIn (*savedState, "STATE_B"), ids::globalMix), 40.0, 1e-4);
 
     auto second = load();
     ASSERT_NE (second, nullptr);
-    restore (*second, saved);
+    restoreHostState (*second, saved);
 
     const auto params = ownParameters (*first), restoredParams = ownParameters (*second);
     ASSERT_EQ (params.size(), restoredParams.size());
@@ -160,10 +75,98 @@ TEST_P (HostedState, SlotsNamesBaselinesAndBypassSurviveARoundTrip)
     for (int i = 0; i < params.size(); ++i)
         EXPECT_FLOAT_EQ (restoredParams[i]->getValue(), params[i]->getValue()) << params[i]->getName (100);
 
-    const auto savedAgain = save (*second);
-    EXPECT_EQ (pluginStateIn (format, savedAgain), pluginStateIn (format, saved));
+    const auto savedAgain = saveHostState (*second);
+    EXPECT_EQ (pluginStateIn (format(), savedAgain), pluginStateIn (format(), saved));
     EXPECT_EQ (savedAgain, saved) << "the host's whole state";
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedState, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+// Random settings of every parameter come back exactly in a new instance, with slot A live, and
+// with slot B live and moved by the host while slot A is stored dirty. Saving the new instance
+// gives the same state, except that a slot that never had a baseline (B of an instance that never
+// switched) now has one, as every restore gives one; from then on the state is a fixed point:
+// restored into a third instance, it is saved byte for byte again.
+TEST_P (HostedState, RandomParametersComeBackExactlyInAFreshInstance)
+{
+    juce::Random random (21);
+
+    const auto randomise = [&random] (juce::AudioPluginInstance& instance, int count)
+    {
+        const auto params = ownParameters (instance);
+
+        for (int i = 0; i < count; ++i)
+            params[count < params.size() ? random.nextInt (params.size()) : i]->setValueNotifyingHost (random.nextFloat());
+
+        settle (instance);
+    };
+
+    const auto restoredFrom = [this] (const juce::MemoryBlock& saved)
+    {
+        auto instance = load();
+
+        if (instance != nullptr)
+            restoreHostState (*instance, saved);
+
+        return instance;
+    };
+
+    for (const bool bLive : { false, true })
+        for (int round = 0; round < 3; ++round)
+        {
+            auto first = load();
+            ASSERT_NE (first, nullptr);
+            randomise (*first, 14);
+
+            if (bLive)
+            {
+                const auto saved = saveHostState (*first);
+                const auto state = xmlOf (pluginStateIn (format(), saved));
+                ASSERT_NE (state, nullptr);
+                auto slotA = slotTreeIn (*state, "STATE_A").createCopy();
+                slotA.getChildWithProperty ("id", ids::zyrDriveDb).setProperty ("value", 36.0 * random.nextDouble(), nullptr);
+                slotA.getChildWithProperty ("id", ids::globalMix).setProperty ("value", 100.0 * random.nextDouble(), nullptr);
+                juce::StringArray baseline;
+
+                for (int i = 0; i < ids::numTracked; ++i)
+                    baseline.add (juce::String (random.nextDouble(), 9));
+
+                restoreHostState (*first, withSlotBLive (format(), saved, slotTreeIn (*state, "STATE_A"), slotA, baseline.joinIntoString (",")));
+                randomise (*first, 3);
+            }
+
+            const auto saved = saveHostState (*first);
+            auto second = restoredFrom (saved);
+            ASSERT_NE (second, nullptr);
+            EXPECT_EQ (heldParameterValues (format(), *second), heldParameterValues (format(), *first)) << "round " << round;
+
+            // Heard as well, not only read from what both save: after three seconds of silence
+            // every filter, delay and limiter of both has come to rest, and the same signal must
+            // then come out of both the same.
+            juce::AudioBuffer<float> rest (2, 3 * 48000);
+            rest.clear();
+            const auto signal = noiseAndSine (2, 8192, round);
+
+            for (auto* instance : { first.get(), second.get() })
+                processInBlocks (*instance, rest, 512);
+
+            EXPECT_EQ (maxAbsDifference (processInBlocks (*second, signal, 512), processInBlocks (*first, signal, 512)), 0.0f)
+                << "round " << round;
+
+            const auto savedAgain = saveHostState (*second);
+            auto expected = xmlOf (pluginStateIn (format(), saved));
+            const auto actual = xmlOf (pluginStateIn (format(), savedAgain));
+            ASSERT_TRUE (expected != nullptr && actual != nullptr);
+            EXPECT_EQ (expected->getStringAttribute ("isStateA"), bLive ? "0" : "1");
+
+            if (expected->getStringAttribute ("slotHasBaselineB") == "0")
+                for (auto* name : { "slotHasBaselineB", "slotBaselineB01" })
+                    expected->setAttribute (name, actual->getStringAttribute (name));
+
+            EXPECT_EQ (actual->toString(), expected->toString()) << "round " << round;
+
+            auto third = restoredFrom (savedAgain);
+            ASSERT_NE (third, nullptr);
+            EXPECT_EQ (saveHostState (*third), savedAgain) << "the host's whole state, round " << round;
+        }
+}
+
+ZYR_FOR_BOTH_FORMATS (HostedState);

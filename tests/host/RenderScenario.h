@@ -83,18 +83,14 @@ namespace zyr::render
             p->setValueNotifyingHost (p->getDefaultValue());
     }
 
-    // As a host sets them: through the hosted parameters' own text parsing. JUCE 7's LV2 export
-    // gives choice scale points normalised values (0, 0.5, 1) over the plain range 0..2, so the
-    // point labelled "Safe" would select "Off"; with plainDiscrete the discrete parameters are set
-    // by their plain value over the hosted (linear) range instead.
-    inline void applySettingsAsHost (juce::AudioProcessor& processor, bool plainDiscrete)
+    // As a host sets them: through the hosted parameters' own text parsing.
+    inline void applySettingsAsHost (juce::AudioProcessor& processor)
     {
         resetToDefaults (processor);
 
         for (const auto& s : settings())
             for (auto* p : processor.getParameters())
                 if (p->getName (100) == s.name)
-                    p->setValueNotifyingHost (plainDiscrete && p->isDiscrete() ? s.plain / (float) (p->getNumSteps() - 1)
-                                                                               : p->getValueForText (s.text));
+                    p->setValueNotifyingHost (p->getValueForText (s.text));
     }
 }

@@ -1,39 +1,17 @@
 #include "tests/support/AllocationCounter.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define ZYR_COUNT_ALLOCATIONS 0
-#else
- #define ZYR_COUNT_ALLOCATIONS 1
-#endif
-
 namespace
 {
-    // Initial-exec TLS in the executable: reading it never allocates.
-    thread_local int armedDepth = 0;
-    thread_local int64_t threadCount = 0;
-
-    inline void noteAllocation() noexcept
-    {
-        if (armedDepth > 0)
-            ++threadCount;
-    }
+    inline void noteAllocation() noexcept { zyr::test::ScopedAllocationCounter::note(); }
 }
 
-namespace zyr::test
-{
-    bool allocationCountingAvailable() { return ZYR_COUNT_ALLOCATIONS != 0; }
+bool zyr::test::allocationCountingAvailable() { return ZYR_COUNT_THREAD_EVENTS != 0; }
 
-    ScopedAllocationCounter::ScopedAllocationCounter() : before (threadCount) { ++armedDepth; }
-    ScopedAllocationCounter::~ScopedAllocationCounter() { --armedDepth; }
-    int64_t ScopedAllocationCounter::count() const { return threadCount - before; }
-}
-
-#if ZYR_COUNT_ALLOCATIONS
+#if ZYR_COUNT_THREAD_EVENTS
 
 extern "C"
 {

@@ -1,20 +1,19 @@
-#include "tests/host/HostedPlugin.h"
-#include "tests/support/AllocationCounter.h"
+#include "engine/ParameterIds.h"
+#include "tests/host/HostedTest.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 using namespace zyr::host;
+using namespace zyr::test;
 
 namespace
 {
-    class Hosted : public ::testing::TestWithParam<Format>
+    class HostedScan : public HostedTest
     {
     protected:
         void SetUp() override
         {
-            plugin = loadBuiltPlugin (GetParam());
+            plugin = loadBuiltPlugin (format());
             ASSERT_NE (plugin.instance, nullptr) << plugin.error;
         }
 
@@ -22,16 +21,9 @@ namespace
 
         HostedPlugin plugin;
     };
-
-    void fillWithSine (juce::AudioBuffer<float>& buffer, int start)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, 0.5f * std::sin ((float) (start + i) * 0.05f + (float) c));
-    }
 }
 
-TEST_P (Hosted, ScansWithItsNameAndFourteenParametersInOrder)
+TEST_P (HostedScan, ScansWithItsNameAndFourteenParametersInOrder)
 {
     EXPECT_EQ (plugin.description.name, "ZYR");
     EXPECT_EQ (instance().getName(), "ZYR");
@@ -47,7 +39,7 @@ TEST_P (Hosted, ScansWithItsNameAndFourteenParametersInOrder)
     const auto params = ownParameters (instance());
     ASSERT_EQ (params.size(), 14);
 
-    if (GetParam() == Format::lv2)
+    if (format() == Format::lv2)
     {
         // LV2 parameters are RDF statements without an order; JUCE's LV2 host sorts them by URI.
         juce::StringArray hosted, expected (names, 14);
@@ -73,7 +65,7 @@ TEST_P (Hosted, ScansWithItsNameAndFourteenParametersInOrder)
     EXPECT_EQ (params[4]->getText (params[4]->getValueForText ("1.2 kHz"), 100), "1.20 kHz");
 }
 
-TEST_P (Hosted, OffersMonoAndStereoWithEqualSides)
+TEST_P (HostedScan, OffersMonoAndStereoWithEqualSides)
 {
     using Set = juce::AudioChannelSet;
 
@@ -92,7 +84,7 @@ TEST_P (Hosted, OffersMonoAndStereoWithEqualSides)
     EXPECT_FALSE (instance().checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
 
     // JUCE's LV2 wrapper declares only the default stereo layout.
-    if (GetParam() == Format::vst3)
+    if (format() == Format::vst3)
     {
         EXPECT_TRUE (instance().checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
         EXPECT_FALSE (instance().checkBusesLayoutSupported (layout (Set::createLCR(), Set::createLCR())));
@@ -103,57 +95,49 @@ TEST_P (Hosted, OffersMonoAndStereoWithEqualSides)
     EXPECT_FALSE (instance().producesMidi());
 }
 
-TEST_P (Hosted, AudioPassesAndProcessingAllocatesNothing)
+// A host lists a discrete parameter's choices by name (VST3 through its value texts, LV2 through
+// the scale points of the bundle's metadata). Picking one by its name must select exactly that
+// choice in the plug-in, and the host must then show that name.
+TEST_P (HostedScan, ChoicesPickedByNameReachThePlugIn)
 {
-    constexpr int blockSize = 512;
-    instance().prepareToPlay (48000.0, blockSize);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    float peak = 0.0f;
-
-    // Through the steady and the ramping path (a setting that moves every few blocks), the audio
-    // thread must not allocate.
-    auto params = ownParameters (instance());
-    juce::AudioProcessorParameter* drive = nullptr;
-
-    for (auto* p : params)
-        if (p->getName (100) == "Drive")
-            drive = p;
-
-    ASSERT_NE (drive, nullptr);
-    juce::int64 allocations = 0;
-
-    for (int block = 0; block < 72; ++block)
+    struct Case
     {
-        fillWithSine (buffer, block * blockSize);
+        const char* name;
+        const char* id; // where the plug-in's state keeps it; the bypass is the state's own attribute
+        std::vector<const char*> choices;
+    };
 
-        if (block % 8 == 4)
-            drive->setValueNotifyingHost (block % 16 == 4 ? 0.9f : 0.3f);
+    const Case cases[] {
+        { "Limiter Mode", ids::limiterButton, { "Off", "Safe", "Aggro" } },
+        { "Channel Mode (ignored in mono)", ids::channelMode, { "Stereo", "Dual Mono" } },
+        { "Filters Placement", ids::filterButton, { "Pre Pedal", "Post Pedal" } },
+        { "Phase Flip", ids::wetPolarity, { "Off", "On" } },
+        { "Bypass", ids::bypassOn, { "Off", "On" } },
+    };
 
+    instance().prepareToPlay (48000.0, 512);
+
+    for (const auto& c : cases)
+    {
+        auto& p = parameterNamed (instance(), c.name);
+        EXPECT_EQ (p.getNumSteps(), (int) c.choices.size()) << c.name;
+
+        // From the last choice down, so that every pick changes the value.
+        for (int index = (int) c.choices.size() - 1; index >= 0; --index)
         {
-            zyr::test::ScopedAllocationCounter counter;
-            instance().processBlock (buffer, midi);
-            // JUCE's VST3 hosting and wrapper allocate on their first process call (the processor
-            // itself does not: see the in-process test); LV2 is counted from its first block.
-            if (block > 0 || GetParam() == Format::lv2)
-                allocations += counter.count();
+            const juce::String choice = c.choices[(size_t) index];
+            p.setValueNotifyingHost (p.getValueForText (choice));
+            settle (instance());
+
+            EXPECT_EQ (p.getText (p.getValue(), 100), choice) << c.name;
+
+            const auto state = pluginStateXml (format(), instance());
+            ASSERT_NE (state, nullptr);
+            const auto inPlugIn = c.id == ids::bypassOn ? state->getIntAttribute ("globalBypassOn", -1)
+                                                        : (int) paramIn (slotTreeIn (*state, "STATE_A"), c.id);
+            EXPECT_EQ (inPlugIn, index) << c.name << " picked as " << choice;
         }
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
-
-        peak = std::max (peak, buffer.getMagnitude (0, blockSize));
     }
-
-    EXPECT_GT (peak, 0.01f);
-
-    if (zyr::test::allocationCountingAvailable())
-        EXPECT_EQ (allocations, 0) << "allocations on the audio thread while hosted";
-
-    instance().releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, Hosted, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+ZYR_FOR_BOTH_FORMATS (HostedScan);
