@@ -192,6 +192,12 @@ TEST (PresetStore, LoadAppliesThePresetWholeButKeepsTheBypass)
     EXPECT_FALSE (suppressed.load());
     EXPECT_EQ (loads, 1);
     EXPECT_EQ (loadedKey, "User/Old");
+
+    // Saved again, the file says that its cutoffs mean what they say: 10 Hz stays 10 Hz.
+    const auto resaved = store.userFolder.getChildFile ("Resaved.vorn");
+    ASSERT_EQ (store.savePresetFile (resaved).code, PresetStore::saved);
+    EXPECT_TRUE (resaved.loadFileAsString().contains ("<ZYRParamsV1 filterOffSentinelsVersion=\"1\">"));
+    EXPECT_TRUE (resaved.loadFileAsString().contains ("<PARAM id=\"hpfHz\" value=\"10.0\"/>"));
 }
 
 TEST (PresetStore, RefusedLoadsChangeNothing)
