@@ -200,6 +200,19 @@ TEST (PresetStore, LoadAppliesThePresetWholeButKeepsTheBypass)
     EXPECT_TRUE (resaved.loadFileAsString().contains ("<PARAM id=\"hpfHz\" value=\"10.0\"/>"));
 }
 
+// Text editors on other systems often begin a UTF-8 file with a byte-order mark.
+TEST (PresetStore, APresetBeginningWithAByteOrderMarkLoads)
+{
+    ZyrAudioProcessor processor;
+    auto& store = *processor.getPresetStore();
+    const auto file = store.userFolder.getChildFile ("Shared.vorn");
+    zyr::test::writeBytes (file, juce::String::fromUTF8 ("\xef\xbb\xbf") + presetText (param ("zyrDriveDb", "30")));
+
+    ASSERT_TRUE (store.loadPresetFile (file));
+    EXPECT_EQ (valueOf (processor, ids::zyrDriveDb), 30.0f);
+    EXPECT_EQ (processor.slotPreset[0], "User/Shared");
+}
+
 TEST (PresetStore, RefusedLoadsChangeNothing)
 {
     ZyrAudioProcessor processor;
