@@ -475,9 +475,18 @@ namespace detail
 
     std::unique_ptr<juce::XmlElement> readXmlText (const void* data, size_t numBytes)
     {
-        if (data == nullptr || numBytes == 0 || ! xmlTextIsSafeToParse (static_cast<const char*> (data), numBytes))
+        auto* text = static_cast<const char*> (data);
+
+        // The framework's own file reader skips a UTF-8 byte-order mark; its text parser does not.
+        if (text != nullptr && numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+        {
+            text += 3;
+            numBytes -= 3;
+        }
+
+        if (text == nullptr || numBytes == 0 || ! xmlTextIsSafeToParse (text, numBytes))
             return {};
 
-        return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data), (int) numBytes));
+        return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
     }
 }

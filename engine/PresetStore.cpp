@@ -149,6 +149,8 @@ PresetStore::SaveResult PresetStore::savePresetFile (const juce::File& file)
     if (!state.isValid())
         return {stateNotSerialised};
 
+    // The live tree loses the marker when an older preset is loaded; what we write is always current.
+    state.setProperty (detail::filterOffSentinelsVersion, 1, nullptr);
     removeSlotProperties (state);
     const auto xml = state.createXml();
 

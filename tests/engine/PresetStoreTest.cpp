@@ -192,6 +192,25 @@ TEST (PresetStore, LoadAppliesThePresetWholeButKeepsTheBypass)
     EXPECT_FALSE (suppressed.load());
     EXPECT_EQ (loads, 1);
     EXPECT_EQ (loadedKey, "User/Old");
+
+    // Saved again, the file says that its cutoffs mean what they say: 10 Hz stays 10 Hz.
+    const auto resaved = store.userFolder.getChildFile ("Resaved.vorn");
+    ASSERT_EQ (store.savePresetFile (resaved).code, PresetStore::saved);
+    EXPECT_TRUE (resaved.loadFileAsString().contains ("<ZYRParamsV1 filterOffSentinelsVersion=\"1\">"));
+    EXPECT_TRUE (resaved.loadFileAsString().contains ("<PARAM id=\"hpfHz\" value=\"10.0\"/>"));
+}
+
+// Text editors on other systems often begin a UTF-8 file with a byte-order mark.
+TEST (PresetStore, APresetBeginningWithAByteOrderMarkLoads)
+{
+    ZyrAudioProcessor processor;
+    auto& store = *processor.getPresetStore();
+    const auto file = store.userFolder.getChildFile ("Shared.vorn");
+    zyr::test::writeBytes (file, juce::String::fromUTF8 ("\xef\xbb\xbf") + presetText (param ("zyrDriveDb", "30")));
+
+    ASSERT_TRUE (store.loadPresetFile (file));
+    EXPECT_EQ (valueOf (processor, ids::zyrDriveDb), 30.0f);
+    EXPECT_EQ (processor.slotPreset[0], "User/Shared");
 }
 
 TEST (PresetStore, RefusedLoadsChangeNothing)
