@@ -322,6 +322,16 @@ TEST (RescaleEditor, ForwardsHostQueriesToTheWrappedEditor)
         using Design::Design;
         int getControlParameterIndex (juce::Component& c) override { return &c == this ? 7 : 3; }
         bool supportsHostMIDIControllerPresence (bool available) override { return ! available; }
+        void setControlHighlight (ParameterControlHighlightInfo info) override { highlighted = info.parameterIndex; }
+        int highlighted = -1;
+    };
+
+    struct HostContext : juce::AudioProcessorEditorHostContext
+    {
+        std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (const juce::AudioProcessorParameter*) const override
+        {
+            return nullptr;
+        }
     };
 
     FakeProcessor processor;
@@ -333,4 +343,16 @@ TEST (RescaleEditor, ForwardsHostQueriesToTheWrappedEditor)
     EXPECT_EQ (editor.getControlParameterIndex (editor), 3);
     EXPECT_TRUE (editor.supportsHostMIDIControllerPresence (false));
     EXPECT_EQ (editor.getSurface().getContent(), inner);
+
+    editor.setControlHighlight ({ 5, true });
+    EXPECT_EQ (inner->highlighted, 5);
+
+    // Only the wrapper gets the host's context from the framework; its timer hands it on.
+    HostContext context;
+    editor.setHostContext (&context);
+    editor.timerCallback();
+    EXPECT_EQ (inner->getHostContext(), &context);
+    editor.setHostContext (nullptr);
+    editor.timerCallback();
+    EXPECT_EQ (inner->getHostContext(), nullptr);
 }

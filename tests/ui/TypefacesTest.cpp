@@ -1,6 +1,7 @@
 #include "ui/Typefaces.h"
 
 #include <BinaryData.h>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -96,6 +97,18 @@ TEST (Typefaces, DataThatIsNoFontGivesNoTypeface)
     EXPECT_EQ (detail::typefaceFromFontData (nullptr, 0), nullptr);
     EXPECT_NE (detail::typefaceFromFontData (BinaryData::JostBlack_ttf, (size_t) BinaryData::JostBlack_ttfSize),
                nullptr);
+
+    // A readable font whose naming table is gone has no family name: as a typeface it would blank
+    // every text, so it counts as none.
+    juce::MemoryBlock nameless (BinaryData::JostBlack_ttf, (size_t) BinaryData::JostBlack_ttfSize);
+    auto* bytes = static_cast<char*> (nameless.getData());
+    const int tables = (juce::uint8) bytes[4] << 8 | (juce::uint8) bytes[5];
+
+    for (int i = 0; i < tables; ++i)
+        if (std::memcmp (bytes + 12 + 16 * i, "name", 4) == 0)
+            std::memcpy (bytes + 12 + 16 * i, "nam_", 4);
+
+    EXPECT_EQ (detail::typefaceFromFontData (nameless.getData(), nameless.getSize()), nullptr);
 
     // Without a typeface the options still name the family, so the platform resolves it.
     const ostrik::ui::FontOptions familyOnly { "Montserrat", 13.0f, juce::Font::bold, nullptr, false };
