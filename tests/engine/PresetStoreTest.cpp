@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -433,6 +436,15 @@ TEST (PresetStore, SavesKilledAtRandomMomentsNeverLeaveATornFile)
 
     ASSERT_NE (versions[0], versions[1]);
 
+    // Kills are spread over the next few saves, however fast a save is on this build and load.
+    const auto before = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ (store.savePresetFile (target).code, PresetStore::saved);
+
+    const auto saveMicroseconds = (int) std::max<std::int64_t> (1, std::chrono::duration_cast<std::chrono::microseconds> (
+                                                                       std::chrono::steady_clock::now() - before).count() / 4);
+
     juce::Random random (20240611);
     int newVersionSeen = 0;
 
@@ -468,7 +480,7 @@ TEST (PresetStore, SavesKilledAtRandomMomentsNeverLeaveATornFile)
         ::close (started[0]);
 
         // Past the first save, the kill lands somewhere in the next few saves.
-        std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (4000)));
+        std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (6 * saveMicroseconds)));
         ::kill (pid, SIGKILL);
         ASSERT_EQ (zyr::test::waitForChild (pid), 128 + SIGKILL) << "round " << round;
         ASSERT_TRUE (firstSaveDone) << "round " << round;
