@@ -378,9 +378,18 @@ namespace
                 preLp = lowPass;
             }
 
-            for (int i = 0; i < n; ++i)
+            // Two frames to a register.
+            for (int i = 0; i < n; i += 2)
+            {
+                const int next = std::min (i + 1, n - 1);
+                const Float4 t = tanh4 (__builtin_shufflevector (work[i], work[next], 0, 1, 4, 5));
+
                 if (v.wet (i) > epsilon)
-                    work[i] = tanh2 (work[i]);
+                    work[i] = t;
+
+                if (v.wet (next) > epsilon)
+                    work[next] = __builtin_shufflevector (t, t, 2, 3, 2, 3);
+            }
 
             if (! (Values::steady && v.place (0) <= epsilon))
             {
