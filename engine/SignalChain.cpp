@@ -240,10 +240,11 @@ namespace
         return end;
     }
 
-    // One block through the chain, stage by stage over the whole block: each loop then carries
-    // only its own filter state from sample to sample, so the processor overlaps many samples and
-    // the tanh of one sample no longer waits for the filters of the next. Per sample the
-    // arithmetic is exactly that of the chain taken one sample at a time.
+    // One block through the chain, stage by stage over the whole block (the pre filters and the
+    // pedal's filters share one loop): each loop then carries only filter states from sample to
+    // sample, so the processor overlaps many samples and the tanh of one sample no longer waits
+    // for the filters of the next. Per sample the arithmetic is exactly that of the chain taken
+    // one sample at a time, tanh aside.
     struct Stages
     {
         BiquadPair pedalFirst, pedalSecond;
