@@ -18,38 +18,63 @@ namespace
         return juce::jlimit (0.0f, (float) maxDelaySamples, finiteOr (samples, 0.0f));
     }
 
-    // Working copies of the chain's state for one block, so the per-sample loop keeps them in
-    // registers instead of re-reading members that the buffer writes might alias.
-    struct Biquad
+    // Two biquads in series in one register, as working copies for one block: the first in lanes
+    // 0 and 1 on one sample, the second in lanes 2 and 3 on the sample before, whose input the
+    // first produced one step earlier. Each lane does exactly what a lone filter does, at half the
+    // instructions, and the recursions stay in registers instead of members that the buffer
+    // writes might alias.
+    struct BiquadPair
     {
         Float4 b0, b1, b2, a1, a2;
         Float4 s1, s2;
 
-        explicit Biquad (const FilterPair& pair) : s1 (pair.s1), s2 (pair.s2) { loadCoefficients (pair); }
-
-        void loadCoefficients (const FilterPair& pair)
+        BiquadPair (const FilterPair& first, const FilterPair& second)
+            : s1 (join (first.s1, second.s1)), s2 (join (first.s2, second.s2))
         {
-            // Normalised second order: b0, b1, b2, a1, a2.
-            const float* c = pair.coefficients->getRawCoefficients();
-            b0 = splat (c[0]);
-            b1 = splat (c[1]);
-            b2 = splat (c[2]);
-            a1 = splat (c[3]);
-            a2 = splat (c[4]);
+            setCoefficients (first.coefficients->getRawCoefficients(), second.coefficients->getRawCoefficients());
         }
 
-        void store (FilterPair& pair) const
+        // Lanes 0 and 1 of a, then lanes 0 and 1 of b.
+        static Float4 join (Float4 a, Float4 b) { return __builtin_shufflevector (a, b, 0, 1, 4, 5); }
+
+        // Normalised second order: b0, b1, b2, a1, a2.
+        void setCoefficients (const float* first, const float* second)
         {
-            pair.s1 = s1;
-            pair.s2 = s2;
+            b0 = Float4 { first[0], first[0], second[0], second[0] };
+            b1 = Float4 { first[1], first[1], second[1], second[1] };
+            b2 = Float4 { first[2], first[2], second[2], second[2] };
+            a1 = Float4 { first[3], first[3], second[3], second[3] };
+            a2 = Float4 { first[4], first[4], second[4], second[4] };
         }
 
-        // Transposed direct form II, in juce::dsp::IIR::Filter's order of operations.
-        Float4 process (Float4 x)
+        void store (FilterPair& first, FilterPair& second) const
+        {
+            first.s1 = join (s1, Float4 {});
+            first.s2 = join (s2, Float4 {});
+            second.s1 = join (__builtin_shufflevector (s1, s1, 2, 3, 0, 1), Float4 {});
+            second.s2 = join (__builtin_shufflevector (s2, s2, 2, 3, 0, 1), Float4 {});
+        }
+
+        // Transposed direct form II, in juce::dsp::IIR::Filter's order of operations. Lanes
+        // outside keep their state (the pipeline filling or draining at the block's edges).
+        template <bool edge>
+        Float4 process (Float4 x, Int4 inside)
         {
             const Float4 out = b0 * x + s1;
-            s1 = b1 * x - a1 * out + s2;
-            s2 = b2 * x - a2 * out;
+            const Float4 n1 = b1 * x - a1 * out + s2;
+            const Float4 n2 = b2 * x - a2 * out;
+
+            if constexpr (edge)
+            {
+                s1 = inside ? n1 : s1;
+                s2 = inside ? n2 : s2;
+            }
+            else
+            {
+                s1 = n1;
+                s2 = n2;
+            }
+
             return out;
         }
     };
@@ -215,13 +240,14 @@ namespace
         return end;
     }
 
-    // One block through the chain, stage by stage over the whole block: each loop then carries
-    // only its own filter state from sample to sample, so the processor overlaps many samples and
-    // the tanh of one sample no longer waits for the filters of the next. Per sample the
-    // arithmetic is exactly that of the chain taken one sample at a time.
+    // One block through the chain, stage by stage over the whole block (the pre filters and the
+    // pedal's filters share one loop): each loop then carries only filter states from sample to
+    // sample, so the processor overlaps many samples and the tanh of one sample no longer waits
+    // for the filters of the next. Per sample the arithmetic is exactly that of the chain taken
+    // one sample at a time, tanh aside.
     struct Stages
     {
-        Biquad hp20, hp12, bp, lp;
+        BiquadPair pedalFirst, pedalSecond;
         Svf preHp, preLp, postHp, postLp;
         float driveGain;
         Float4* dry;    // sanitised input
@@ -229,7 +255,7 @@ namespace
         Float4* work;   // the pedal branch, then the summed signal
 
         explicit Stages (SignalChain& c, Float4* scratch, int capacity)
-            : hp20 (c.pedalHighPass20), hp12 (c.pedalHighPass12), bp (c.pedalBandPass), lp (c.pedalLowPass),
+            : pedalFirst (c.pedalHighPass20, c.pedalHighPass12), pedalSecond (c.pedalBandPass, c.pedalLowPass),
               preHp (c.preHighPass), preLp (c.preLowPass), postHp (c.postHighPass), postLp (c.postLowPass),
               driveGain (c.driveGain), dry (scratch), gained (scratch + capacity), work (scratch + 2 * capacity)
         {
@@ -246,28 +272,73 @@ namespace
         }
 
         // Pre or post filter pair crossfaded by its weight; skipped where the weight is ~0.
-        template <bool post, class Values, class Input>
-        void filters (Svf& highPass, Svf& lowPass, Input&& input, Float4* out, int n, const Values& v, const SignalChain::SvfEvent* e)
+        template <bool post, class Values>
+        static Float4 filterSample (Svf& highPass, Svf& lowPass, Float4 x, int i, const Values& v)
         {
-            for (int i = 0; i < n; ++i)
+            const float weight = post ? v.place (i) : 1.0f - v.place (i);
+
+            if (weight <= epsilon)
+                return x;
+
+            const Float4 h = x + (highPass.template process<true> (x) - x) * v.hOn (i);
+            const Float4 l = h + (lowPass.template process<false> (h) - h) * v.lOn (i);
+            return x + (l - x) * weight;
+        }
+
+        // The pedal's four filters, two pairs deep: at step j the first pair takes sample j (the
+        // 20 Hz high-pass) and j - 1 (the 12 Hz one, after the drive gain), the second pair j - 1
+        // (the band-pass) and j - 2 (the low-pass). Steps 0, 1, n and n + 1 fill and drain the
+        // pipeline. input (j) gives sample j, once per sample and in order.
+        template <class Input>
+        void pedal (SignalChain& c, Input&& input, Float4* out, int n, const SignalChain::BandPassEvent* e)
+        {
+            BiquadPair first = pedalFirst, second = pedalSecond;
+            const float* lowPassCoefficients = c.pedalLowPass.coefficients->getRawCoefficients();
+            Float4 drive { 1.0f, 1.0f, driveGain, driveGain };
+            Float4 firstOut {}, secondOut {};
+
+            auto step = [&] (int j, auto edge)
             {
-                if (e->at == i)
-                    applySvfEvent (highPass, lowPass, *e++);
-
-                const float weight = post ? v.place (i) : 1.0f - v.place (i);
-                const Float4 x = input (i);
-
-                if (weight > epsilon)
+                // A refresh for sample k reaches the band-pass and the drive gain at step k + 1.
+                if (e->at == j - 1)
                 {
-                    const Float4 h = x + (highPass.template process<true> (x) - x) * v.hOn (i);
-                    const Float4 l = h + (lowPass.template process<false> (h) - h) * v.lOn (i);
-                    out[i] = x + (l - x) * weight;
+                    const float bandPass[] { e->b0, e->b1, e->b2, e->a1, e->a2 };
+                    second.setCoefficients (bandPass, lowPassCoefficients);
+                    drive = Float4 { 1.0f, 1.0f, e->driveGain, e->driveGain };
+                    ++e;
                 }
-                else
+
+                const Float4 x = j < n ? input (j) : Float4 {};
+                Int4 firstInside {}, secondInside {};
+
+                if constexpr (decltype (edge)::value)
                 {
-                    out[i] = x;
+                    const int a = j < n ? -1 : 0, b = j >= 1 && j <= n ? -1 : 0, d = j >= 2 ? -1 : 0;
+                    firstInside = Int4 { a, a, b, b };
+                    secondInside = Int4 { b, b, d, d };
                 }
-            }
+
+                firstOut = first.process<decltype (edge)::value> (BiquadPair::join (x, firstOut) * drive, firstInside);
+                const Float4 secondIn = __builtin_shufflevector (firstOut, secondOut, 2, 3, 4, 5);
+                secondOut = second.process<decltype (edge)::value> (secondIn, secondInside);
+
+                if (j >= 2)
+                    out[j - 2] = __builtin_shufflevector (secondOut, secondOut, 2, 3, 2, 3);
+            };
+
+            const int filled = std::min (2, n);
+
+            for (int j = 0; j < filled; ++j)
+                step (j, std::true_type {});
+
+            for (int j = filled; j < n; ++j)
+                step (j, std::false_type {});
+
+            for (int j = n; j < n + 2; ++j)
+                step (j, std::true_type {});
+
+            first.store (c.pedalHighPass20, c.pedalHighPass12);
+            second.store (c.pedalBandPass, c.pedalLowPass);
         }
 
         template <bool stereo, class Values>
@@ -276,57 +347,67 @@ namespace
         {
             Float4 inPeak {};
 
-            // The input stage rides along in the filter loop, whose speed is set by the filters'
-            // recursions rather than by the number of instructions.
-            auto input = [&] (int i)
+            for (int i = 0; i < n; ++i)
             {
                 const Float4 x = finiteOrZero (loadFrame<stereo> (left, right, i));
                 const Float4 xg = x * v.gi (i);
                 dry[i] = x;
                 gained[i] = xg;
                 inPeak = max (inPeak, finiteOrZero (abs (xg)));
-                return xg;
-            };
+            }
 
-            const Float4* pedalInput = work;
-
+            // The pre filters ride along in the pedal's loop: their recursions leave room enough.
             if (Values::steady && 1.0f - v.place (0) <= epsilon)
             {
-                for (int i = 0; i < n; ++i)
-                    input (i);
-
-                pedalInput = gained;
+                pedal (c, [this] (int i) { return gained[i]; }, work, n, bandPassEvents);
             }
             else
             {
-                filters<false> (preHp, preLp, input, work, n, v, svfEvents);
-            }
+                Svf highPass = preHp, lowPass = preLp;
+                const auto* se = svfEvents;
 
-            Float4 drive = splat (driveGain);
-            const auto* e = bandPassEvents;
-
-            for (int i = 0; i < n; ++i)
-            {
-                if (e->at == i)
+                auto input = [&] (int i)
                 {
-                    bp.b0 = splat (e->b0);
-                    bp.b1 = splat (e->b1);
-                    bp.b2 = splat (e->b2);
-                    bp.a1 = splat (e->a1);
-                    bp.a2 = splat (e->a2);
-                    drive = splat (e->driveGain);
-                    ++e;
-                }
+                    if (se->at == i)
+                        applySvfEvent (highPass, lowPass, *se++);
 
-                work[i] = lp.process (bp.process (hp12.process (hp20.process (pedalInput[i]) * drive)));
+                    return filterSample<false> (highPass, lowPass, gained[i], i, v);
+                };
+
+                pedal (c, input, work, n, bandPassEvents);
+                preHp = highPass;
+                preLp = lowPass;
             }
 
-            for (int i = 0; i < n; ++i)
+            // Two frames to a register.
+            for (int i = 0; i < n; i += 2)
+            {
+                const int next = std::min (i + 1, n - 1);
+                const Float4 t = tanh4 (__builtin_shufflevector (work[i], work[next], 0, 1, 4, 5));
+
                 if (v.wet (i) > epsilon)
-                    work[i] = tanh2 (work[i]);
+                    work[i] = t;
+
+                if (v.wet (next) > epsilon)
+                    work[next] = __builtin_shufflevector (t, t, 2, 3, 2, 3);
+            }
 
             if (! (Values::steady && v.place (0) <= epsilon))
-                filters<true> (postHp, postLp, [this] (int i) { return work[i]; }, work, n, v, svfEvents);
+            {
+                Svf highPass = postHp, lowPass = postLp;
+                const auto* se = svfEvents;
+
+                for (int i = 0; i < n; ++i)
+                {
+                    if (se->at == i)
+                        applySvfEvent (highPass, lowPass, *se++);
+
+                    work[i] = filterSample<true> (highPass, lowPass, work[i], i, v);
+                }
+
+                postHp = highPass;
+                postLp = lowPass;
+            }
 
             Delay delay (c.phaseDelay);
 
@@ -361,10 +442,6 @@ namespace
                 storeFrame<stereo> (left, right, i, y);
             }
 
-            hp20.store (c.pedalHighPass20);
-            hp12.store (c.pedalHighPass12);
-            bp.store (c.pedalBandPass);
-            lp.store (c.pedalLowPass);
             preHp.store (c.preHighPass);
             preLp.store (c.preLowPass);
             postHp.store (c.postHighPass);

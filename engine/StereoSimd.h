@@ -2,10 +2,6 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
-
 // Left and right in lanes 0 and 1 of one 128-bit register (lanes 2 and 3 ride along unused), so
 // one instruction serves both channels. Every operation is the plain IEEE one in the order the
 // scalar code would do it, which keeps the stereo chain bit-identical to a per-channel one.
@@ -14,8 +10,6 @@ namespace zyr::simd
 {
     using Float4 = float __attribute__ ((vector_size (16)));
     using Int4 = int32_t __attribute__ ((vector_size (16)));
-    using Double2 = double __attribute__ ((vector_size (16)));
-    using Long2 = int64_t __attribute__ ((vector_size (16)));
 
     inline Float4 splat (float v) { return Float4 { v, v, v, v }; }
     inline Float4 pair (float left, float right) { return Float4 { left, right, 0.0f, 0.0f }; }
@@ -35,53 +29,28 @@ namespace zyr::simd
 
     inline Float4 max (Float4 a, Float4 b) { return a < b ? b : a; }
 
-    inline Double2 splat2 (double v) { return Double2 { v, v }; }
-
-    // Lanes 0 and 1 widened to double and back (lanes 2 and 3 of the result are 0).
-    inline Double2 lowPairToDouble (Float4 x)
+    // tanh of all four lanes (two stereo frames), within 2.5 float ulp of the exact value over
+    // the whole float range (measured on every float up to 11; std::tanh on float: 2.2), with
+    // one division for the four. tanh |x| = m / (m + 2), m = e^(2|x|) - 1 = 2^k (p + 1) - 1
+    // = 2^k p + (2^k - 1), p = e^r - 1 by its Taylor series to r^7, |r| <= ln 2 / 2.
+    inline Float4 tanh4 (Float4 x)
     {
-#if defined(__SSE2__)
-        return (Double2) _mm_cvtps_pd ((__m128) x);
-#else
-        return Double2 { (double) x[0], (double) x[1] };
-#endif
-    }
+        Float4 a = abs (x);
+        a = a > 10.0f ? 10.0f : a; // tanh (10) rounds to 1; a NaN passes through
 
-    inline Float4 doubleToLowPair (Double2 d)
-    {
-#if defined(__SSE2__)
-        return (Float4) _mm_cvtpd_ps ((__m128d) d);
-#else
-        return Float4 { (float) d[0], (float) d[1], 0.0f, 0.0f };
-#endif
-    }
+        const Float4 y = a + a;
+        const Float4 shifter = splat (12582912.0f); // 1.5 x 2^23: adding it rounds to an integer
+        const Float4 kShifted = y * 1.44269504f + shifter;
+        const Float4 k = kShifted - shifter;
+        // ln 2 in two parts, the first with few enough bits that k times it is exact (k <= 29).
+        const Float4 r = (y - k * 0.693145751953125f) - k * 1.428606765330187e-6f;
+        const Float4 p = r + r * r * (0.5f + r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f + r * (1.0f / 720.0f + r * (1.0f / 5040.0f))))));
 
-    // tanh of lanes 0 and 1 in double, rounded once: within half a float ulp of the exact value
-    // over the whole float range, at a fraction of the cost of two calls to tanhf.
-    // With e^(2|x|) = s (E + O) / (E - O), s = 2^k, and E, O the even and odd parts of the [4/4]
-    // Pade approximant of e^r (|r| <= ln 2 / 2, relative error below 3e-12):
-    // tanh |x| = ((s - 1) E + (s + 1) O) / ((s + 1) E + (s - 1) O), which never cancels near 0.
-    inline Float4 tanh2 (Float4 x)
-    {
-        const Double2 d = lowPairToDouble (x);
-        Double2 a = (Double2) ((Long2) d & ~(Long2) splat2 (-0.0));
-        a = a > splat2 (20.0) ? splat2 (20.0) : a; // tanh (20) rounds to 1; a NaN passes through
+        const Int4 kInt = (Int4) kShifted - (Int4) shifter;
+        const Float4 s = (Float4) ((kInt + 127) << 23);
+        const Float4 m = s * p + (s - 1.0f);
+        const Float4 t = m / (m + 2.0f);
 
-        const Double2 y = a + a;
-        const Double2 shifter = splat2 (6755399441055744.0); // 1.5 x 2^52: adding it rounds to an integer
-        const Double2 kShifted = y * splat2 (1.4426950408889634) + shifter;
-        const Double2 k = kShifted - shifter;
-        const Double2 r = y - k * splat2 (0.6931471805599453); // k <= 29: the rounding of k ln 2 is far below need
-        const Double2 r2 = r * r;
-        const Double2 even = splat2 (1.0) + r2 * (splat2 (3.0 / 28.0) + r2 * splat2 (1.0 / 1680.0));
-        const Double2 odd = r * (splat2 (0.5) + r2 * splat2 (1.0 / 84.0));
-
-        const Long2 kInt = (Long2) kShifted - (Long2) shifter;
-        const Double2 s = (Double2) ((kInt + 1023) << 52);
-        const Double2 sMinus = s - splat2 (1.0);
-        const Double2 sPlus = s + splat2 (1.0);
-        const Double2 t = (sMinus * even + sPlus * odd) / (sPlus * even + sMinus * odd);
-
-        return doubleToLowPair ((Double2) ((Long2) t | ((Long2) d & (Long2) splat2 (-0.0))));
+        return (Float4) ((Int4) t | ((Int4) x & (Int4) splat (-0.0f)));
     }
 }

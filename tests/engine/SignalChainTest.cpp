@@ -363,7 +363,7 @@ TEST (Meters, BlocksSetTheLevelsAndTheTimerLetsThemFallToZero)
     EXPECT_EQ (processor->inputMeterLevel.load(), 0.0f);
 }
 
-TEST (Tanh, WithinOneFloatUlpEverywhere)
+TEST (Tanh, WithinAFewFloatUlpEverywhere)
 {
     juce::Random random (11);
     float worst = 0.0f;
@@ -373,13 +373,16 @@ TEST (Tanh, WithinOneFloatUlpEverywhere)
         // Magnitudes from 1e-30 to 30, both signs.
         const float x = (random.nextBool() ? 1.0f : -1.0f) * std::pow (10.0f, random.nextFloat() * 31.5f - 30.0f);
         const double exact = std::tanh ((double) x);
-        const float got = zyr::simd::tanh2 (zyr::simd::pair (x, -x))[0];
+        const auto got = zyr::simd::tanh4 (zyr::simd::Float4 { 0.5f, x, -x, 2.0f }); // lanes are independent
         const float ulp = std::nextafter ((float) std::abs (exact), 2.0f) - (float) std::abs (exact);
-        worst = std::max (worst, (float) (std::abs ((double) got - exact) / ulp));
+        worst = std::max (worst, (float) (std::abs ((double) got[1] - exact) / ulp));
+        worst = std::max (worst, (float) (std::abs ((double) got[2] + exact) / ulp));
     }
 
-    EXPECT_LE (worst, 1.0f);
-    EXPECT_EQ (zyr::simd::tanh2 (zyr::simd::splat (40.0f))[0], 1.0f);
-    EXPECT_EQ (zyr::simd::tanh2 (zyr::simd::splat (-0.0f))[0], 0.0f);
-    EXPECT_TRUE (std::isnan (zyr::simd::tanh2 (zyr::simd::splat (std::numeric_limits<float>::quiet_NaN()))[0]));
+    EXPECT_LE (worst, 2.5f);
+    EXPECT_EQ (zyr::simd::tanh4 (zyr::simd::splat (40.0f))[0], 1.0f);
+    EXPECT_EQ (zyr::simd::tanh4 (zyr::simd::splat (-std::numeric_limits<float>::infinity()))[0], -1.0f);
+    EXPECT_TRUE (std::signbit (zyr::simd::tanh4 (zyr::simd::splat (-0.0f))[0]));
+    EXPECT_EQ (zyr::simd::tanh4 (zyr::simd::splat (-0.0f))[0], 0.0f);
+    EXPECT_TRUE (std::isnan (zyr::simd::tanh4 (zyr::simd::splat (std::numeric_limits<float>::quiet_NaN()))[0]));
 }
