@@ -63,6 +63,11 @@ TEST_P (HostedBadState, CorruptedStatesAreRefusedWholeOrAcceptedWhole)
     auto source = withPast (3, "User/Source A", "User/Source B", false);
     ASSERT_TRUE (first != nullptr && second != nullptr && source != nullptr);
 
+    // The corruptions start from a bypassed state and the judges are not bypassed: a refused state
+    // whose bypass got through was half-applied.
+    parameterNamed (*source, "Bypass").setValueNotifyingHost (1.0f);
+    settle (*source);
+
     const auto host = saveHostState (*source);
     const auto valid = pluginStateIn (format(), host);
     const auto validXml = xmlOf (valid);
