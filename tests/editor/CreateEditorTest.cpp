@@ -1,4 +1,4 @@
-#include "editor/PlaceholderEditor.h"
+#include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/ZyrAudioProcessor.h"
 #include "tests/ui/RescaleRig.h"
 #include "ui/rescale/Editor.h"
@@ -11,7 +11,7 @@ using zyr::test::rescale::savedPercent;
 using zyr::test::rescale::savePercent;
 
 // JUCE's LV2 build step makes the editor with no display at all, only to read its size.
-TEST (CreateEditor, SurfaceAroundThePlaceholderWorksWithNoDisplay)
+TEST (CreateEditor, SurfaceAroundTheEditorWorksWithNoDisplay)
 {
     ::unsetenv ("DISPLAY");
     ASSERT_TRUE (juce::Desktop::getInstance().getDisplays().displays.isEmpty());
@@ -23,7 +23,7 @@ TEST (CreateEditor, SurfaceAroundThePlaceholderWorksWithNoDisplay)
     auto* wrapper = dynamic_cast<vornRescale::Editor*> (editor.get());
     ASSERT_NE (wrapper, nullptr);
     auto& surface = wrapper->getSurface();
-    auto* design = dynamic_cast<PlaceholderEditor*> (surface.getContent());
+    auto* design = dynamic_cast<ZyrAudioProcessorEditor*> (surface.getContent());
     ASSERT_NE (design, nullptr);
     EXPECT_EQ (design->getLocalBounds(), juce::Rectangle<int> (512, 528));
     EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (768, 792));
@@ -46,20 +46,4 @@ TEST (CreateEditor, SurfaceAroundThePlaceholderWorksWithNoDisplay)
     EXPECT_EQ (snapshot.getPixelAt (30, 1000).getAlpha(), 255) << "the design is painted scaled to the whole wrapper";
 
     editor.reset();
-}
-
-TEST (CreateEditor, PlaceholderControlsAreAttachedToTheirParameters)
-{
-    ZyrAudioProcessor processor;
-    PlaceholderEditor design (processor);
-    design.setVisible (true);
-
-    auto* input = processor.apvts.getParameter (ids::inputGain);
-    auto* fader = dynamic_cast<IOVerticalSlider*> (design.getComponentAt (68, 200));
-    ASSERT_NE (fader, nullptr);
-    EXPECT_EQ (fader->label, "IN");
-
-    fader->setValue (fader->getMaximum(), juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (input->getValue(), 1.0f);
-    EXPECT_EQ (fader->getTextFromValue (fader->getValue()), input->getCurrentValueAsText());
 }
