@@ -1,6 +1,7 @@
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/ZyrAudioProcessor.h"
 #include "tests/support/TestSupport.h"
+#include "ui/rescale/Editor.h"
 
 #include <gtest/gtest.h>
 
@@ -382,4 +383,83 @@ TEST (ValueText, StatesSurviveTheCounterWrapping)
     slider.textStateMs = 0xffffff00u;
     rig().editor.tickIoSliderAnimation (slider, 0x00000010u); // 272 ms later
     EXPECT_EQ (slider.textState, 2);
+}
+
+//==================================================================================================
+namespace
+{
+    // Stands in for the window's pending repaint area: every repaint that reaches the top of the
+    // view arrives here, in the view's own coordinates.
+    struct RepaintRecorder : juce::CachedComponentImage
+    {
+        explicit RepaintRecorder (juce::RectangleList<int>& areas) : recorded (areas) {}
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            everything = true;
+            return false;
+        }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            recorded.add (area);
+            return false;
+        }
+        void releaseResources() override {}
+
+        juce::RectangleList<int>& recorded;
+        bool everything = false;
+    };
+}
+
+// A tick that moves both meters asks for the meters' areas to be repainted and nothing else, at
+// the scales where the surface's transform rounds differently.
+TEST (EditorTimer, AMeterTickRepaintsOnlyTheMetersAreas)
+{
+    for (const int percent : {100, 150, 200})
+    {
+        ZyrAudioProcessor processor;
+        std::unique_ptr<vornRescale::Editor> view (dynamic_cast<vornRescale::Editor*> (processor.createEditor()));
+        ASSERT_NE (view, nullptr);
+        view->getSurface().applyScale (percent, false);
+        view->setVisible (true);
+        auto& editor = *dynamic_cast<ZyrAudioProcessorEditor*> (view->getSurface().getContent());
+
+        juce::RectangleList<int> repainted;
+        auto* recorder = new RepaintRecorder (repainted); // owned by the view
+        view->setCachedComponentImage (recorder);
+
+        const auto tick = [&]
+        {
+            editor.lastTimerTickMs = juce::Time::getMillisecondCounter() - 20;
+            editor.timerCallback();
+        };
+
+        processor.audioActive = true;
+
+        for (int i = 0; i < 4; ++i)
+            tick(); // whatever the first ticks bring up to date
+
+        repainted.clear();
+        recorder->everything = false;
+        processor.inputMeterLevel = 0.8f;
+        processor.outputMeterLevel = 0.5f;
+        tick();
+
+        const auto inputArea = view->getLocalArea (&editor.inputMeter, editor.inputMeter.getLocalBounds());
+        const auto outputArea = view->getLocalArea (&editor.outputMeter, editor.outputMeter.getLocalBounds());
+        juce::RectangleList<int> allowed (inputArea.expanded (1));
+        allowed.add (outputArea.expanded (1));
+
+        EXPECT_GT (editor.inputMeter.shownLevel, 0.0f) << percent;
+        EXPECT_GT (editor.outputMeter.shownLevel, 0.0f) << percent;
+        EXPECT_FALSE (recorder->everything) << percent;
+        EXPECT_TRUE (repainted.intersects (inputArea)) << percent;
+        EXPECT_TRUE (repainted.intersects (outputArea)) << percent;
+
+        for (const auto& area : repainted)
+            EXPECT_TRUE (allowed.containsRectangle (area)) << percent << "%: " << area.toString();
+
+        view->setCachedComponentImage (nullptr);
+    }
 }
