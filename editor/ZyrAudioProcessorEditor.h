@@ -169,6 +169,13 @@ public:
     void flashComponent (juce::Component& target, float peakAlpha);
     void flashSlotButton (int slot);
     void setInfoPanelExpanded (bool expanded);
+    void tickSmallKnobOverlay (SmallKnobTextOverlay& overlay, juce::uint32 now);
+    // visibilityChanged and parentHierarchyChanged: the timer runs only while the editor shows.
+    void followShowing();
+    // The maker panel's outside click, seen by the editor and by the desktop closer alike.
+    bool isSameCloseClick (juce::uint32 now, juce::Point<int> screenPosition) const;
+    bool isInsideMakerPanelOrHitbox (juce::Point<int> screenPosition) const;
+    void postMakerPanelClose (juce::uint32 now, juce::Point<int> screenPosition);
 
     // Commands, clicks and keys
     void cycleChoiceParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
@@ -279,6 +286,7 @@ public:
     juce::uint32 lastPanelCloseClickMs = 0;
     juce::Point<int> lastPanelCloseClickPos;
     bool globalCloserActive = false;
+    int makerPanelClosesPosted = 0; // outside clicks that posted a close; one per click
     InteractiveSlider hpfKnob, mixKnob, lpfKnob;
     SmallKnobTextOverlay hpfOverlay, mixOverlay, lpfOverlay;
     EphemeralOverlay bypassDimOverlay, presetLoadOverlay, clickFlashOverlay;
