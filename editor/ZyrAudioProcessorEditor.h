@@ -124,6 +124,26 @@ public:
     void setupLevelMeter (SimpleVUMeter& meter, std::function<float()> levelSource, std::function<bool()> activeSource);
     // The automation tag that the AAX shield reads; other wrappers carry none.
     void setAutomationTag (juce::Component& component, const juce::String& parameterId);
+    // Knows which attached sliders are mid-drag, so that closing the view can end their open
+    // change gestures: the framework's attachments end none when they go.
+    struct SliderGestureGuard : public juce::Slider::Listener
+    {
+        struct Entry
+        {
+            juce::Slider* slider;
+            juce::RangedAudioParameter* parameter;
+            bool dragging;
+        };
+        void track (juce::Slider& slider, juce::RangedAudioParameter* parameter);
+        void sliderValueChanged (juce::Slider*) override {}
+        void sliderDragStarted (juce::Slider* slider) override;
+        void sliderDragEnded (juce::Slider* slider) override;
+        // Ends each open gesture once.
+        void endOpenGestures();
+        void release (bool withUiAccess);
+        std::vector<Entry> entries;
+    };
+    SliderGestureGuard gestureGuard;
 
     // Display sync
     void syncUiFromParameters();
