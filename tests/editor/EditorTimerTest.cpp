@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -429,9 +430,12 @@ TEST (EditorTimer, AMeterTickRepaintsOnlyTheMetersAreas)
         auto* recorder = new RepaintRecorder (repainted); // owned by the view
         view->setCachedComponentImage (recorder);
 
+        // A tick 20 ms after the last one, whatever the clock says.
         const auto tick = [&]
         {
-            editor.lastTimerTickMs = juce::Time::getMillisecondCounter() - 20;
+            const auto now = juce::Time::getMillisecondCounter();
+            editor.lastTimerTickMs = now - 20;
+            editor.inputMeter.lastTickMs = editor.outputMeter.lastTickMs = now - 20;
             editor.timerCallback();
         };
 
@@ -462,4 +466,103 @@ TEST (EditorTimer, AMeterTickRepaintsOnlyTheMetersAreas)
 
         view->setCachedComponentImage (nullptr);
     }
+}
+
+//==================================================================================================
+// A slot flash lies over the slot's button and pulses twice; any slot but 0 or 1 stands for the
+// slot that is not live.
+TEST (EditorTimer, ASlotFlashFindsItsButton)
+{
+    struct Case
+    {
+        int slot;
+        bool aLive;
+        bool flashesB;
+    };
+
+    const Case cases[] {
+        {0, true, false},  {1, true, true},           {0, false, false},         {1, false, true},
+        {-1, true, true},  {-1, false, false},        {2, true, true},           {2, false, false},
+        {7, false, false}, {INT_MIN, true, true},     {INT_MAX, false, false},
+    };
+
+    auto& r = rig();
+    auto& overlay = r.editor.clickFlashOverlay;
+    const auto aLiveBefore = r.processor.isStateA.load();
+
+    for (const auto& c : cases)
+    {
+        r.processor.isStateA = c.aLive;
+        r.editor.flashSlotButton (c.slot);
+
+        const auto& button = c.flashesB ? r.editor.slotBButton : r.editor.slotAButton;
+        EXPECT_EQ (overlay.getBounds(), button.getBounds()) << c.slot << (c.aLive ? " with A live" : " with B live");
+        EXPECT_EQ (overlay.getParentComponent(), button.getParentComponent());
+        EXPECT_EQ (overlay.roundTopLeft, button.roundTopLeft);
+        EXPECT_EQ (overlay.roundTopRight, button.roundTopRight);
+        EXPECT_EQ (overlay.repeatsLeft, 2);
+        EXPECT_FLOAT_EQ (overlay.peakAlpha, 0.4f);
+        EXPECT_EQ (overlay.mode, 0);
+        EXPECT_TRUE (overlay.isVisible());
+    }
+
+    r.processor.isStateA = aLiveBefore;
+    ASSERT_NE (r.editor.slotAButton.getBounds(), r.editor.slotBButton.getBounds());
+
+    // Any other target: all four corners round, one pulse, the peak clamped to 1.
+    r.editor.flashComponent (r.editor.driveKnob, 3.0f);
+    EXPECT_EQ (overlay.getBounds(), r.editor.driveKnob.getBounds());
+    EXPECT_TRUE (overlay.roundTopLeft && overlay.roundTopRight && overlay.roundBottomLeft && overlay.roundBottomRight);
+    EXPECT_EQ (overlay.cornerRadius, 12.0f);
+    EXPECT_EQ (overlay.repeatsLeft, 1);
+    EXPECT_FLOAT_EQ (overlay.peakAlpha, 1.0f);
+
+    // Two pulses: 60 ms in, 260 ms out, twice, then hidden.
+    r.editor.flashSlotButton (0);
+    const auto start = overlay.phaseStartMs;
+    r.editor.tickOverlayFade (overlay, start + 60);
+    r.editor.tickOverlayFade (overlay, start + 320);
+    EXPECT_TRUE (overlay.isVisible());
+    r.editor.tickOverlayFade (overlay, start + 380);
+    EXPECT_NEAR (overlay.getAlpha(), 0.4f, 0.005f);
+    r.editor.tickOverlayFade (overlay, start + 640);
+    EXPECT_FALSE (overlay.isVisible());
+}
+
+// Turning bypass on dims the pedal from nothing; off fades it out from where it is; on again
+// during that fade-out starts the dimming over from nothing.
+TEST (EditorTimer, BypassDimmingRestartsFromZeroDuringAFadeOut)
+{
+    ZyrAudioProcessor processor;
+    ZyrAudioProcessorEditor editor (processor);
+    auto& dim = editor.bypassDimOverlay;
+    auto* bypass = processor.apvts.getParameter (ids::bypassOn);
+
+    bypass->setValueNotifyingHost (1.0f);
+    editor.syncUiFromParameters();
+    EXPECT_EQ (dim.mode, 1);
+    EXPECT_TRUE (dim.isVisible());
+    editor.tickOverlayFade (dim, dim.phaseStartMs + 250);
+    EXPECT_NEAR (dim.getAlpha(), 0.72f, 0.005f);
+    editor.tickOverlayFade (dim, dim.phaseStartMs + 5000);
+    EXPECT_NEAR (dim.getAlpha(), 0.72f, 0.005f) << "mode 1 stays";
+
+    bypass->setValueNotifyingHost (0.0f);
+    editor.syncUiFromParameters();
+    EXPECT_EQ (dim.mode, 2);
+    editor.tickOverlayFade (dim, dim.phaseStartMs + 125);
+    EXPECT_NEAR (dim.getAlpha(), 0.36f, 0.005f);
+
+    bypass->setValueNotifyingHost (1.0f);
+    editor.syncUiFromParameters();
+    EXPECT_EQ (dim.mode, 1);
+    EXPECT_EQ (dim.phase, 0);
+    EXPECT_EQ (dim.getAlpha(), 0.0f);
+    editor.tickOverlayFade (dim, dim.phaseStartMs + 125);
+    EXPECT_NEAR (dim.getAlpha(), 0.36f, 0.005f);
+
+    bypass->setValueNotifyingHost (0.0f);
+    editor.syncUiFromParameters();
+    editor.tickOverlayFade (dim, dim.phaseStartMs + 250);
+    EXPECT_FALSE (dim.isVisible()) << "mode 2 hides";
 }

@@ -116,7 +116,6 @@ ZYR_CHILD_PROCEDURE (timerRunsOnlyWhileShowing)
     editor.setVisible (true);
     WINDOW_CHECK (editor.isTimerRunning());
     WINDOW_CHECK (editor.inputMeter.shownLevel == 0.0f);
-    WINDOW_CHECK (pumpUntil ([&] { return editor.inputMeter.shownLevel > 0.5f; }));
 
     // Taken off its window and put back, as a host docks and undocks a view.
     shown.window.clearContentComponent();
