@@ -15,7 +15,10 @@ namespace
     // Collects what the view is asked to repaint, in its own coordinates, as a window would.
     struct RepaintCollector : juce::CachedComponentImage
     {
-        explicit RepaintCollector (juce::RectangleList<int>& areas) : collected (areas) {}
+        explicit RepaintCollector (juce::RectangleList<int>& areas)
+            : collected (areas)
+        {
+        }
 
         void paint (juce::Graphics&) override {}
         bool invalidateAll() override
@@ -146,7 +149,7 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juce;
         benchmark::Initialize (&argc, argv);
 
-        if (! benchmark::ReportUnrecognizedArguments (argc, argv))
+        if (!benchmark::ReportUnrecognizedArguments (argc, argv))
             benchmark::RunSpecifiedBenchmarks();
         else
             result = 1;

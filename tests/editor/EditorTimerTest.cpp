@@ -80,20 +80,29 @@ namespace
         return steps;
     }
 
+    // clang-format off
     const MeterCase meterCases[] {
-        {"first step counts a sixtieth", 0.0f, 0.0f, 0, true, {{1.0f, true, 0, rise (0.0f, 1.0f, 1.0f / 60.0f), 1.0f, true}}},
-        {"one 16 ms step towards full", 0.0f, 0.0f, 0, false, {{1.0f, true, 16, 1.0f - std::exp (-0.4f), 1.0f, true}}},
+        {"first step counts a sixtieth", 0.0f, 0.0f, 0, true,
+         {{1.0f, true, 0, rise (0.0f, 1.0f, 1.0f / 60.0f), 1.0f, true}}},
+        {"one 16 ms step towards full", 0.0f, 0.0f, 0, false,
+         {{1.0f, true, 16, 1.0f - std::exp (-0.4f), 1.0f, true}}},
         {"hold for seven steps, then the slow fall", 0.8f, 0.1f, 0, false, holdThenFall()},
-        {"a rise is limited to 24 per second", 0.0f, 0.0f, 0, false, {{1.0f, true, 1, 0.024f}}},
-        {"a step longer than 0.25 s counts as 0.25 s", 0.5f, 0.0f, 0, false, {{0.0f, true, 1000, fall (0.5f, 0.0f, 0.25f)}}},
-        {"silence while stopped: two steps of grace, then zero",
-         0.01f, 0.0f, 0, false,
+        {"a rise is limited to 24 per second", 0.0f, 0.0f, 0, false,
+         {{1.0f, true, 1, 0.024f}}},
+        {"a step longer than 0.25 s counts as 0.25 s", 0.5f, 0.0f, 0, false,
+         {{0.0f, true, 1000, fall (0.5f, 0.0f, 0.25f)}}},
+        {"silence while stopped: two steps of grace, then zero", 0.01f, 0.0f, 0, false,
          {{0.0004f, false, 16, {}, 0.0004f}, {0.0004f, false, 16, {}, 0.0004f}, {0.0004f, false, 16, {}, 0.0f}}},
-        {"a meter set up stopped shows zero at once", 0.0f, 0.0f, 3, false, {{0.0004f, false, 16, 0.0f, 0.0f}}},
-        {"a level while stopped still shows", 0.0f, 0.0f, 3, false, {{0.5f, false, 16, rise (0.0f, 0.5f, 0.016f), 0.5f}}},
-        {"a non-finite level reads as zero", 0.3f, 0.0f, 0, false, {{std::nanf (""), true, 16, fall (0.3f, 0.0f, 0.016f), 0.0f}}},
-        {"levels above full are clamped", 0.0f, 0.0f, 0, false, {{7.0f, true, 16, rise (0.0f, 1.0f, 0.016f), 1.0f}}},
+        {"a meter set up stopped shows zero at once", 0.0f, 0.0f, 3, false,
+         {{0.0004f, false, 16, 0.0f, 0.0f}}},
+        {"a level while stopped still shows", 0.0f, 0.0f, 3, false,
+         {{0.5f, false, 16, rise (0.0f, 0.5f, 0.016f), 0.5f}}},
+        {"a non-finite level reads as zero", 0.3f, 0.0f, 0, false,
+         {{std::nanf (""), true, 16, fall (0.3f, 0.0f, 0.016f), 0.0f}}},
+        {"levels above full are clamped", 0.0f, 0.0f, 0, false,
+         {{7.0f, true, 16, rise (0.0f, 1.0f, 0.016f), 1.0f}}},
     };
+    // clang-format on
 }
 
 class MeterBallistics : public testing::TestWithParam<MeterCase>
@@ -141,8 +150,9 @@ TEST_P (MeterBallistics, FollowsTheSourceOnAnInjectedClock)
 INSTANTIATE_TEST_SUITE_P (Table, MeterBallistics, testing::ValuesIn (meterCases),
                           [] (const auto& info)
                           {
-                              auto name = juce::String (info.param.name).retainCharacters (
-                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
+                              auto name = juce::String (info.param.name)
+                                              .retainCharacters (
+                                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
                               return name.replaceCharacter (' ', '_').toStdString();
                           });
 
@@ -157,10 +167,10 @@ TEST (MeterBallistics, RepaintsOnlyForAVisibleChange)
     };
 
     // Falls and rises of one 16 ms step, chosen around the two thresholds.
-    const Case cases[] {
-        {"a small fall", 0.5f, 0.5f, 0.48f, false},          // 0.5 -> 0.49925
+    const Case cases[]{
+        {"a small fall", 0.5f, 0.5f, 0.48f, false}, // 0.5 -> 0.49925
         {"a fall of several hundredths", 0.5f, 0.5f, 0.0f, true},
-        {"small steps add up", 0.5f, 0.4986f, 0.48f, true}, // 0.4986 -> 0.49790, 0.0021 below what was painted
+        {"small steps add up", 0.5f, 0.4986f, 0.48f, true},         // 0.4986 -> 0.49790, 0.0021 below what was painted
         {"crossing the zero line", 0.00051f, 0.00051f, 0.0f, true}, // less than 0.002, but to zero
         {"rising off the zero line", 0.0f, 0.0f, 0.002f, true},
     };
@@ -243,7 +253,7 @@ TEST (OverlayFade, ModesStayHideAndRepeat)
         std::vector<FadeCheck> checks;
     };
 
-    const Case cases[] {
+    const Case cases[]{
         {"1: in to the peak and stay",
          {1, 250, 1, 0.72f, 0.0f, 0, 1},
          {{125, 0.36f, true, 0}, {250, 0.72f, true, 0}, {5000, 0.72f, true, 0}}},
@@ -301,14 +311,10 @@ TEST (ValueText, IoFaderPassesThroughItsStates)
         bool valueShown;
     };
 
-    const Check checks[] {
-        {1499, 2, 1.0f, true},
-        {1500, 3, 1.0f, true},  // the fade starts from here
-        {1625, 3, 0.5f, true},
-        {1750, 4, 0.0f, false}, // the label replaces the value
-        {1875, 4, 0.5f, false},
-        {2000, 0, 1.0f, false},
-        {9000, 0, 1.0f, false},
+    const Check checks[]{
+        {1499, 2, 1.0f, true},  {1500, 3, 1.0f, true},  // the fade starts from here
+        {1625, 3, 0.5f, true},  {1750, 4, 0.0f, false}, // the label replaces the value
+        {1875, 4, 0.5f, false}, {2000, 0, 1.0f, false}, {9000, 0, 1.0f, false},
     };
 
     IOVerticalSlider slider ("IN");
@@ -353,7 +359,7 @@ TEST (ValueText, SmallKnobValueHoldsThenFadesBackToTheLabel)
         float alpha;
     };
 
-    const Check checks[] {{1499, 2, 1.0f}, {1500, 3, 1.0f}, {1625, 3, 0.5f}, {1750, 0, 0.0f}, {3000, 0, 0.0f}};
+    const Check checks[]{{1499, 2, 1.0f}, {1500, 3, 1.0f}, {1625, 3, 0.5f}, {1750, 0, 0.0f}, {3000, 0, 0.0f}};
 
     SmallKnobTextOverlay overlay;
     overlay.textState = 2;
@@ -393,7 +399,10 @@ namespace
     // view arrives here, in the view's own coordinates.
     struct RepaintRecorder : juce::CachedComponentImage
     {
-        explicit RepaintRecorder (juce::RectangleList<int>& areas) : recorded (areas) {}
+        explicit RepaintRecorder (juce::RectangleList<int>& areas)
+            : recorded (areas)
+        {
+        }
 
         void paint (juce::Graphics&) override {}
         bool invalidateAll() override
@@ -480,10 +489,10 @@ TEST (EditorTimer, ASlotFlashFindsItsButton)
         bool flashesB;
     };
 
-    const Case cases[] {
-        {0, true, false},  {1, true, true},           {0, false, false},         {1, false, true},
-        {-1, true, true},  {-1, false, false},        {2, true, true},           {2, false, false},
-        {7, false, false}, {INT_MIN, true, true},     {INT_MAX, false, false},
+    const Case cases[]{
+        {0, true, false},  {1, true, true},       {0, false, false},       {1, false, true},
+        {-1, true, true},  {-1, false, false},    {2, true, true},         {2, false, false},
+        {7, false, false}, {INT_MIN, true, true}, {INT_MAX, false, false},
     };
 
     auto& r = rig();

@@ -21,7 +21,7 @@ namespace
 
     void check (bool condition, const char* what, int line)
     {
-        if (! condition)
+        if (!condition)
         {
             std::fprintf (stderr, "EditorWindowTest.cpp:%d: %s\n", line, what);
             ++failures;
@@ -35,7 +35,7 @@ namespace
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
+        while (!condition() && juce::Time::getMillisecondCounter() < end)
             zyr::test::pumpMessages (5);
 
         return condition();
@@ -108,7 +108,7 @@ ZYR_CHILD_PROCEDURE (timerRunsOnlyWhileShowing)
     WINDOW_CHECK (editor.isTimerRunning());
 
     editor.setVisible (false);
-    WINDOW_CHECK (! editor.isTimerRunning());
+    WINDOW_CHECK (!editor.isTimerRunning());
 
     // Audio arrives while hidden; the first tick after showing again moves no meter.
     shown.processor.inputMeterLevel = 0.9f;
@@ -119,8 +119,8 @@ ZYR_CHILD_PROCEDURE (timerRunsOnlyWhileShowing)
 
     // Taken off its window and put back, as a host docks and undocks a view.
     shown.window.clearContentComponent();
-    WINDOW_CHECK (! editor.isShowing());
-    WINDOW_CHECK (! editor.isTimerRunning());
+    WINDOW_CHECK (!editor.isShowing());
+    WINDOW_CHECK (!editor.isTimerRunning());
     shown.window.setContentNonOwned (shown.wrapper.get(), true);
     WINDOW_CHECK (editor.isShowing());
     WINDOW_CHECK (editor.isTimerRunning());
@@ -147,7 +147,7 @@ ZYR_CHILD_PROCEDURE (outsideClickClosesMakerPanelOnce)
 
     const auto openPanel = [&]
     {
-        if (! editor.makerPanel.isVisible())
+        if (!editor.makerPanel.isVisible())
             editor.toggleMakerPanel();
 
         WINDOW_CHECK (editor.makerPanel.isVisible());
@@ -172,7 +172,7 @@ ZYR_CHILD_PROCEDURE (outsideClickClosesMakerPanelOnce)
     const juce::Point<int> bareFace (400, 480);
     WINDOW_CHECK (editor.getComponentAt (bareFace) == &editor);
     WINDOW_CHECK (clickAt (bareFace) == std::pair (1, false));
-    WINDOW_CHECK (! editor.globalCloserActive);
+    WINDOW_CHECK (!editor.globalCloserActive);
 
     // A knob outside the panel takes the click itself; the desktop listener still closes the panel.
     openPanel();
@@ -186,7 +186,7 @@ ZYR_CHILD_PROCEDURE (outsideClickClosesMakerPanelOnce)
 
     // Closed by other means, the panel leaves no listener behind: a later click posts nothing.
     editor.toggleMakerPanel();
-    WINDOW_CHECK (! editor.globalCloserActive);
+    WINDOW_CHECK (!editor.globalCloserActive);
     WINDOW_CHECK (clickAt (bareFace) == std::pair (0, false));
 
     return failures;
@@ -220,7 +220,7 @@ ZYR_CHILD_PROCEDURE (changeWhileHiddenShowsWhenShown)
 
     editor.setVisible (true);
     WINDOW_CHECK (pumpUntil ([&] { return editor.presetBox.getButtonText() == " While Hidden "; }, 500));
-    WINDOW_CHECK (! editor.processorChanged.load());
+    WINDOW_CHECK (!editor.processorChanged.load());
 
     return failures;
 }
