@@ -25,6 +25,13 @@ namespace
 
     // Where a click lies on the screen, through every parent's transform (the resizable surface
     // scales the whole editor), so that both listeners of one click compute the same point.
+    // The click's own time: both listeners of one click see the same, while the millisecond
+    // counter may tick between their calls and make one click look like two.
+    juce::uint32 stampOf (const juce::MouseEvent& event)
+    {
+        return (juce::uint32) event.eventTime.toMilliseconds();
+    }
+
     juce::Point<int> screenPositionOf (const juce::MouseEvent& event)
     {
         if (event.eventComponent == nullptr)
@@ -54,7 +61,7 @@ void ZyrAudioProcessorEditor::OstrikGlobalMouseCloser::mouseDown (const juce::Mo
         return;
 
     const auto position = screenPositionOf (event);
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = stampOf (event);
 
     if (owner->isSameCloseClick (now, position) || !owner->makerPanel.isVisible() || owner->openDialogCount > 0 ||
         owner->isInsideMakerPanelOrHitbox (position))
@@ -529,7 +536,7 @@ void ZyrAudioProcessorEditor::postMakerPanelClose (juce::uint32 now, juce::Point
 void ZyrAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
     const auto position = screenPositionOf (event);
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = stampOf (event);
 
     if (isClosing || isSameCloseClick (now, position))
         return;
