@@ -448,6 +448,8 @@ void ZyrAudioProcessorEditor::setInfoPanelExpanded (bool expanded)
     if (expanded)
     {
         syncUiFromParameters();
+        // A close still fading out would hide the panel again when it ends.
+        componentAnimator.cancelAnimation (&infoPanel, false);
         infoPanel.setVisible (true);
 
         if (!(infoPanel.isVisible() && juce::approximatelyEqual (infoPanel.getAlpha(), 1.0f)))
@@ -486,6 +488,7 @@ void ZyrAudioProcessorEditor::toggleMakerPanel()
     }
     else
     {
+        componentAnimator.cancelAnimation (&makerPanel, false);
         makerPanel.setVisible (true);
 
         if (!(makerPanel.isVisible() && juce::approximatelyEqual (makerPanel.getAlpha(), 1.0f)))

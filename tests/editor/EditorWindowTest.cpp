@@ -81,8 +81,15 @@ namespace
 
     int runInWindow (const char* procedure)
     {
+        // libX11 builds its locale tables the first time a window gets its title and never frees
+        // them; JUCE unloads libX11 before a leak check, so only the caller names them.
+        const juce::TemporaryFile suppressions (".supp");
+        suppressions.getFile().replaceWithText ("leak:juce::XWindowSystem::setTitle\n");
+
         zyr::test::Child child;
         child.procedure = procedure;
+        child.environment = {{"LSAN_OPTIONS", "suppressions=" + suppressions.getFile().getFullPathName().toStdString() +
+                                                  ":fast_unwind_on_malloc=0:print_suppressions=0"}};
         return zyr::test::runChild (child);
     }
 
@@ -228,4 +235,48 @@ ZYR_CHILD_PROCEDURE (changeWhileHiddenShowsWhenShown)
 TEST (EditorWindow, AChangeWhileHiddenShowsOnceVisible)
 {
     RUN_IN_WINDOW ("changeWhileHiddenShowsWhenShown");
+}
+
+//==================================================================================================
+// Reopened while its close is still fading out, a panel stays open: the fade's end must not hide
+// it again.
+ZYR_CHILD_PROCEDURE (panelReopenedDuringItsFadeStaysOpen)
+{
+    if (zyr::host::useVirtualDisplay().isNotEmpty())
+        return noDisplay;
+
+    Shown shown (100);
+    auto& editor = *shown.editor;
+
+    editor.setInfoPanelExpanded (true);
+    zyr::test::pumpMessages (300);
+    editor.setInfoPanelExpanded (false);
+    editor.setInfoPanelExpanded (true);
+    zyr::test::pumpMessages (400);
+    WINDOW_CHECK (editor.infoPanel.isVisible());
+    WINDOW_CHECK (editor.infoPanel.getAlpha() > 0.99f);
+
+    editor.toggleMakerPanel();
+    zyr::test::pumpMessages (300);
+    editor.toggleMakerPanel();
+    editor.toggleMakerPanel();
+    zyr::test::pumpMessages (400);
+    WINDOW_CHECK (editor.makerPanel.isVisible());
+    WINDOW_CHECK (editor.makerPanel.getAlpha() > 0.99f);
+    WINDOW_CHECK (editor.globalCloserActive);
+
+    // Closed and left alone, it fades out and stays closed; opened again, it fades back in.
+    editor.toggleMakerPanel();
+    zyr::test::pumpMessages (400);
+    WINDOW_CHECK (!editor.makerPanel.isVisible());
+    editor.toggleMakerPanel();
+    WINDOW_CHECK (editor.makerPanel.getAlpha() < 0.01f);
+    WINDOW_CHECK (pumpUntil ([&] { return editor.makerPanel.getAlpha() > 0.99f; }, 1000));
+
+    return failures;
+}
+
+TEST (EditorWindow, APanelReopenedDuringItsFadeStaysOpen)
+{
+    RUN_IN_WINDOW ("panelReopenedDuringItsFadeStaysOpen");
 }
