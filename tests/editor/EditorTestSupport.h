@@ -2,6 +2,8 @@
 
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/host/VirtualDisplay.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 // A processor with the pedal editor on it, and the mouse and paint helpers that editor tests share.
@@ -167,6 +170,45 @@ namespace zyr::test::editor
         std::unique_ptr<ZyrAudioProcessor> processor;
         std::unique_ptr<ZyrAudioProcessorEditor> editor;
     };
+
+    //==============================================================================================
+    // Window tests run in a child process of this test program (ZYR_CHILD_PROCEDURE), each on a
+    // virtual display of its own: the other tests of the program run without a display. libX11
+    // builds its locale tables once, for the first window title, and JUCE unloads the library
+    // before a sanitizer's leak check, so only the caller names them.
+    inline int runWindowChild (const char* procedure)
+    {
+        static const auto suppressions = []
+        {
+            auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lsan-window.supp");
+            file.replaceWithText ("leak:juce::XWindowSystem::setTitle\n");
+            return file;
+        }();
+
+        const auto lsan = "suppressions=" + suppressions.getFullPathName().toStdString() +
+                          ":print_suppressions=0:fast_unwind_on_malloc=0";
+        return runChild ({procedure, {{"LSAN_OPTIONS", lsan}}});
+    }
+
+    // In a window child: a failed check, told on stderr; the child's exit code.
+    inline int failWith (const juce::String& what)
+    {
+        std::cerr << what << std::endl;
+        return 1;
+    }
+
+    // In a window child: a processor prepared as a host does, on a display of the child's own.
+    inline std::unique_ptr<ZyrAudioProcessor> windowChildProcessor (juce::String& whyNot)
+    {
+        whyNot = zyr::host::useVirtualDisplay();
+        if (whyNot.isNotEmpty())
+            return {};
+
+        auto processor = std::make_unique<ZyrAudioProcessor>();
+        processor->setRateAndBufferSizeDetails (48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+        return processor;
+    }
 
     //==============================================================================================
     // A desktop window around a component, for tests that run on a display (isShowing, focus,
