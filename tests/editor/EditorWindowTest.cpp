@@ -1,5 +1,6 @@
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/host/VirtualDisplay.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
@@ -81,16 +82,7 @@ namespace
 
     int runInWindow (const char* procedure)
     {
-        // libX11 builds its locale tables the first time a window gets its title and never frees
-        // them; JUCE unloads libX11 before a leak check, so only the caller names them.
-        const juce::TemporaryFile suppressions (".supp");
-        suppressions.getFile().replaceWithText ("leak:juce::XWindowSystem::setTitle\n");
-
-        zyr::test::Child child;
-        child.procedure = procedure;
-        child.environment = {{"LSAN_OPTIONS", "suppressions=" + suppressions.getFile().getFullPathName().toStdString() +
-                                                  ":fast_unwind_on_malloc=0:print_suppressions=0"}};
-        return zyr::test::runChild (child);
+        return zyr::test::editor::runWindowChild (procedure);
     }
 
 #define RUN_IN_WINDOW(procedure)                                                                                       \
