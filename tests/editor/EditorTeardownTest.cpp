@@ -124,18 +124,19 @@ TEST_F (EditorTeardownThreads, DeletedOffTheMessageThread)
         std::thread host (
             [&]
             {
-                while (! go)
+                while (!go)
                     std::this_thread::yield();
                 doomed.reset();
                 done = true;
             });
 
         vornUiShortcuts::Subscription neighbour;
-        while (! done)
+        while (!done)
         {
             for (int i = 0; i < 200; ++i)
             {
-                neighbour.subscribe (&otherProcessor->uiShortcutsEnabled, "ZYR", (int) otherProcessor->wrapperType, [] {});
+                neighbour.subscribe (&otherProcessor->uiShortcutsEnabled, "ZYR", (int) otherProcessor->wrapperType,
+                                     [] {});
                 neighbour.unsubscribe();
                 go = true;
             }
@@ -165,14 +166,14 @@ ZYR_CHILD_PROCEDURE (closingWithTheMakerPanelOpenLeavesNoDesktopListener)
     auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
     {
         EditorWindow window (*e);
-        for (int i = 0; i < 100 && ! e->isShowing(); ++i)
+        for (int i = 0; i < 100 && !e->isShowing(); ++i)
             zyr::test::pumpMessages (20);
-        if (! e->isShowing())
+        if (!e->isShowing())
             return failWith ("the editor did not show");
 
         e->toggleMakerPanel();
         zyr::test::pumpMessages (50);
-        if (! e->globalCloserActive)
+        if (!e->globalCloserActive)
             return failWith ("the maker panel did not open with its desktop listener");
 
         window.window.clearContentComponent();
