@@ -10,6 +10,11 @@ namespace
     constexpr float epsilon = 1.0e-6f;
 
     float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
+
+    // All ones in the lanes that are NaN or infinite.
+    Int4 nonFinite (Float4 x) { return (x - x) != 0.0f; }
+
+    bool anyLane (Int4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
     float dbToGain (float dB) { return std::pow (10.0f, dB / 20.0f); }
 
     // The delay in samples the line may be set to (a non-finite value is 0).
@@ -484,6 +489,23 @@ void StereoDelayLine::reset() noexcept
     std::fill (buffer.begin(), buffer.end(), Float4 {});
 }
 
+bool StereoDelayLine::writtenSlotsFinite (int from, int count) const noexcept
+{
+    // Each slot is stored twice with the same value: the first copy tells for both. Writes go down
+    // from `from` and wrap from 0 to the top.
+    count = std::min (count, totalSize);
+    const int belowFrom = std::min (count, from + 1);
+    Int4 bad {};
+
+    for (int i = from - belowFrom + 1; i <= from; ++i)
+        bad |= nonFinite (buffer[(size_t) i]);
+
+    for (int i = totalSize - (count - belowFrom); i < totalSize; ++i)
+        bad |= nonFinite (buffer[(size_t) i]);
+
+    return ! anyLane (bad);
+}
+
 //==============================================================================
 float SignalChain::bandPassQ (float driveDb) noexcept
 {
@@ -494,6 +516,26 @@ float SignalChain::bandPassQ (float driveDb) noexcept
 void SignalChain::resetFilterPair (FilterPair& pair) noexcept
 {
     pair.s1 = pair.s2 = Float4 {};
+}
+
+void SignalChain::recoverNonFiniteState (int delayWriteStart, int numSamples) noexcept
+{
+    for (auto* pair : { &pedalHighPass20, &pedalHighPass12, &pedalBandPass, &pedalLowPass })
+        if (anyLane (nonFinite (pair->s1) | nonFinite (pair->s2)))
+            resetFilterPair (*pair);
+
+    for (auto* svf : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
+        if (anyLane (nonFinite (svf->s1) | nonFinite (svf->s2)))
+            svf->reset();
+
+    // Only the slots this block wrote can have changed since the last check.
+    if (! phaseDelay.writtenSlotsFinite (delayWriteStart, numSamples))
+        phaseDelay.reset();
+
+    // A gain memory at rest is 1: no reduction.
+    for (auto* gain : { &limiter.limiterGainLeft, &limiter.limiterGainRight, &limiter.limiterGainLinked })
+        if (! std::isfinite (*gain))
+            *gain = 1.0f;
 }
 
 void SignalChain::setFilterPairCoefficients (FilterPair& pair, juce::dsp::IIR::Coefficients<float>::Ptr coefficients) noexcept
@@ -673,6 +715,7 @@ BlockPeaks SignalChain::process (float* left, float* right, int numSamples, doub
     }
 
     const bool limiterActive = limiter.isActive();
+    const int delayWriteStart = phaseDelay.writePos;
     BlockPeaks peaks;
 
     if (anyRamping (stereo))
@@ -685,6 +728,7 @@ BlockPeaks SignalChain::process (float* left, float* right, int numSamples, doub
     if (! limiterActive)
         limiter.idleStep (numSamples);
 
+    recoverNonFiniteState (delayWriteStart, numSamples);
     return peaks;
 }
 
