@@ -489,23 +489,6 @@ void StereoDelayLine::reset() noexcept
     std::fill (buffer.begin(), buffer.end(), Float4 {});
 }
 
-bool StereoDelayLine::writtenSlotsFinite (int from, int count) const noexcept
-{
-    // Each slot is stored twice with the same value: the first copy tells for both. Writes go down
-    // from `from` and wrap from 0 to the top.
-    count = std::min (count, totalSize);
-    const int belowFrom = std::min (count, from + 1);
-    Int4 bad {};
-
-    for (int i = from - belowFrom + 1; i <= from; ++i)
-        bad |= nonFinite (buffer[(size_t) i]);
-
-    for (int i = totalSize - (count - belowFrom); i < totalSize; ++i)
-        bad |= nonFinite (buffer[(size_t) i]);
-
-    return ! anyLane (bad);
-}
-
 //==============================================================================
 float SignalChain::bandPassQ (float driveDb) noexcept
 {
@@ -518,24 +501,32 @@ void SignalChain::resetFilterPair (FilterPair& pair) noexcept
     pair.s1 = pair.s2 = Float4 {};
 }
 
-void SignalChain::recoverNonFiniteState (int delayWriteStart, int numSamples) noexcept
+void SignalChain::recoverNonFiniteState() noexcept
 {
+    Int4 fault = nonFinite (limiter.loadGains());
+
     for (auto* pair : { &pedalHighPass20, &pedalHighPass12, &pedalBandPass, &pedalLowPass })
-        if (anyLane (nonFinite (pair->s1) | nonFinite (pair->s2)))
-            resetFilterPair (*pair);
+        fault |= nonFinite (pair->s1) | nonFinite (pair->s2);
 
     for (auto* svf : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
-        if (anyLane (nonFinite (svf->s1) | nonFinite (svf->s2)))
-            svf->reset();
+        fault |= nonFinite (svf->s1) | nonFinite (svf->s2);
 
-    // Only the slots this block wrote can have changed since the last check.
-    if (! phaseDelay.writtenSlotsFinite (delayWriteStart, numSamples))
-        phaseDelay.reset();
+    if (! anyLane (fault))
+        return;
 
-    // A gain memory at rest is 1: no reduction.
-    for (auto* gain : { &limiter.limiterGainLeft, &limiter.limiterGainRight, &limiter.limiterGainLinked })
-        if (! std::isfinite (*gain))
-            *gain = 1.0f;
+    // A sample overflowed somewhere in this block. The stages around the one that went non-finite
+    // still hold the same sample's huge but finite response, which would overflow again in the
+    // next block: the whole chain starts from rest, as after prepare. The delay line holds only
+    // what the filters put out, and a filter that put out a NaN or an infinity keeps a non-finite
+    // state to the end of the block, so the line never needs a scan of its own.
+    for (auto* pair : { &pedalHighPass20, &pedalHighPass12, &pedalBandPass, &pedalLowPass })
+        resetFilterPair (*pair);
+
+    for (auto* svf : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
+        svf->reset();
+
+    phaseDelay.reset();
+    limiter.limiterGainLeft = limiter.limiterGainRight = limiter.limiterGainLinked = 1.0f;
 }
 
 void SignalChain::setFilterPairCoefficients (FilterPair& pair, juce::dsp::IIR::Coefficients<float>::Ptr coefficients) noexcept
@@ -715,7 +706,6 @@ BlockPeaks SignalChain::process (float* left, float* right, int numSamples, doub
     }
 
     const bool limiterActive = limiter.isActive();
-    const int delayWriteStart = phaseDelay.writePos;
     BlockPeaks peaks;
 
     if (anyRamping (stereo))
@@ -728,7 +718,7 @@ BlockPeaks SignalChain::process (float* left, float* right, int numSamples, doub
     if (! limiterActive)
         limiter.idleStep (numSamples);
 
-    recoverNonFiniteState (delayWriteStart, numSamples);
+    recoverNonFiniteState();
     return peaks;
 }
 

@@ -62,10 +62,6 @@ public:
     void reset() noexcept;
     void setDelay (float delayInSamples) noexcept { split (delayInSamples, totalSize, delayInt, delayFrac); }
 
-    // Whether the last `count` slots written, going down from `from` (the write position before
-    // the first of them), hold finite values only.
-    bool writtenSlotsFinite (int from, int count) const noexcept;
-
     // Whole and fractional part of a delay held within the line.
     static void split (float delayInSamples, int totalSize, int& whole, float& fraction) noexcept
     {
@@ -107,11 +103,10 @@ public:
 
     static void resetFilterPair (FilterPair& pair) noexcept;
 
-    // After each block: a filter, delay or limiter state that is no longer finite (a huge sample
-    // overflowed on its way through) is put back at rest, so the chain recovers by the next block
-    // instead of staying silent or NaN until the next prepare. delayWriteStart: the delay line's
-    // write position before the block.
-    void recoverNonFiniteState (int delayWriteStart, int numSamples) noexcept;
+    // After each block: when a filter, delay or limiter state is no longer finite (a huge sample
+    // overflowed on its way through), every one of them is put back at rest, so the chain recovers
+    // by the next block instead of putting out NaN until the next prepare.
+    void recoverNonFiniteState() noexcept;
     static void setFilterPairCoefficients (FilterPair& pair, juce::dsp::IIR::Coefficients<float>::Ptr coefficients) noexcept;
     void updateFilterSvfs (float hpfCutoff, float lpfCutoff) noexcept;
 

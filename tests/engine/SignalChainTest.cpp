@@ -179,28 +179,34 @@ TEST (SignalChain, EveryBlockAfterOneHugeSampleIsFinite)
           { { ids::inputGain, 30.0f }, { ids::hpfHz, 80.0f }, { ids::lpfHz, 12000.0f }, { ids::limiterButton, 2.0f } },
           4.0e37f },
         { "the largest float at full drive", 2, { { ids::zyrDriveDb, 36.0f } }, std::numeric_limits<float>::max() },
+        { "bypassed, filters after the pedal, 6 ms delay", 2, with (everyStage, { { ids::bypassOn, 1.0f } }), 1.0e38f },
     };
 
-    constexpr int blockSize = 256, numBlocks = 64, spikeAt = 10 * blockSize + 77;
+    constexpr int blockSize = 256, numBlocks = 64;
 
     for (const auto& c : cases)
     {
-        auto processor = makePrepared (48000.0, blockSize, c.channels, c.settings);
-        juce::AudioBuffer<float> input (c.channels, numBlocks * blockSize);
-
-        for (int ch = 0; ch < c.channels; ++ch)
-            for (int i = 0; i < input.getNumSamples(); ++i)
-                input.setSample (ch, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / 48000.0f));
-
-        input.setSample (0, spikeAt, c.spike);
-        const auto out = render (*processor, input, blockSize);
-
-        for (int ch = 0; ch < c.channels; ++ch)
+        // First, inside and last sample of a block.
+        for (const int spikeAt : { 10 * blockSize, 10 * blockSize + 77, 11 * blockSize - 1 })
         {
-            for (int i = (spikeAt / blockSize + 1) * blockSize; i < out.getNumSamples(); ++i)
-                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << c.what << ", channel " << ch << ", block " << i / blockSize;
+            auto processor = makePrepared (48000.0, blockSize, c.channels, c.settings);
+            juce::AudioBuffer<float> input (c.channels, numBlocks * blockSize);
 
-            EXPECT_GT (out.getMagnitude (ch, (numBlocks - 8) * blockSize, 8 * blockSize), 0.05f) << c.what << ": not silent";
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                    input.setSample (ch, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / 48000.0f));
+
+            input.setSample (0, spikeAt, c.spike);
+            const auto out = render (*processor, input, blockSize);
+            const auto at = ::testing::Message() << c.what << ", spike at " << spikeAt;
+
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                for (int i = (spikeAt / blockSize + 1) * blockSize; i < out.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << at << ", channel " << ch << ", block " << i / blockSize;
+
+                EXPECT_GT (out.getMagnitude (ch, (numBlocks - 8) * blockSize, 8 * blockSize), 0.05f) << at << ": not silent";
+            }
         }
     }
 }
