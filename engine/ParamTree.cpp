@@ -163,7 +163,8 @@ namespace detail
             if (node.getType() == paramType)
             {
                 const auto id = node[idProperty].toString();
-                const auto value = (float) juce::jlimit (-(double) FLT_MAX, (double) FLT_MAX, numberOf (node[valueProperty]));
+                const auto number = numberOf (node[valueProperty]);
+                const auto value = (float) juce::jlimit (-(double) FLT_MAX, (double) FLT_MAX, number);
 
                 if (id == ids::hpfHz && std::abs (value - 10.0f) <= 0.0001f)
                     node.setProperty (valueProperty, (double) filterOff::hpfHz, nullptr);

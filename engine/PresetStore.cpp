@@ -28,7 +28,8 @@ namespace
 
         for (;;)
         {
-            const auto candidate = folder.getChildFile (stem + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp");
+            const auto hex = juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+            const auto candidate = folder.getChildFile (stem + hex + ".tmp");
 
             if (! candidate.exists())
                 return candidate;

@@ -15,6 +15,7 @@ namespace
     Int4 nonFinite (Float4 x) { return (x - x) != 0.0f; }
 
     bool anyLane (Int4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
     float dbToGain (float dB) { return std::pow (10.0f, dB / 20.0f); }
 
     // The delay in samples the line may be set to (a non-finite value is 0).

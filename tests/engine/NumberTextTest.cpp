@@ -231,7 +231,8 @@ TEST (CommaLocale, AHostStateIsWrittenAndRestoredExactly)
     }
 
     const auto inCommaLocale = saveState (source);
-    EXPECT_TRUE (inCommaLocale == inClassicLocale) << "the locale changed what was written:\n" << textOf (inCommaLocale);
+    EXPECT_TRUE (inCommaLocale == inClassicLocale) << "the locale changed what was written:\n"
+                                                   << textOf (inCommaLocale);
 
     ZyrAudioProcessor restored;
     restoreState (restored, inCommaLocale);
@@ -245,7 +246,8 @@ TEST (CommaLocale, AHostStateIsWrittenAndRestoredExactly)
         EXPECT_EQ (restored.slotDirty[s].load(), source.slotDirty[s].load()) << s;
 
         for (size_t i = 0; i < ids::numTracked; ++i)
-            EXPECT_NEAR (restored.slotBaselineValues ((int) s)[i], source.slotBaselineValues ((int) s)[i], 1e-9) << s << " " << i;
+            EXPECT_NEAR (restored.slotBaselineValues ((int) s)[i], source.slotBaselineValues ((int) s)[i], 1e-9)
+                << s << " " << i;
     }
 
     const auto savedAgain = saveState (restored);
@@ -271,7 +273,8 @@ TEST (CommaLocale, APresetIsSavedAndLoadedExactly)
     {
         const auto resource = detail::findResourceByName (shipped.fileName);
         juce::MemoryBlock onDisk;
-        ASSERT_TRUE (presetRootOfHome().getChildFile (shipped.relativePath).loadFileAsData (onDisk)) << shipped.fileName;
+        const auto installed = presetRootOfHome().getChildFile (shipped.relativePath);
+        ASSERT_TRUE (installed.loadFileAsData (onDisk)) << shipped.fileName;
         EXPECT_TRUE (onDisk == juce::MemoryBlock (resource.data, (size_t) resource.size)) << shipped.fileName;
     }
 

@@ -183,6 +183,7 @@ TEST (SignalChain, EveryBlockAfterOneHugeSampleIsFinite)
     };
 
     constexpr int blockSize = 256, numBlocks = 64;
+    const float step = juce::MathConstants<float>::twoPi * 440.0f / 48000.0f; // a 440 Hz sine at 48 kHz
 
     for (const auto& c : cases)
     {
@@ -194,7 +195,7 @@ TEST (SignalChain, EveryBlockAfterOneHugeSampleIsFinite)
 
             for (int ch = 0; ch < c.channels; ++ch)
                 for (int i = 0; i < input.getNumSamples(); ++i)
-                    input.setSample (ch, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / 48000.0f));
+                    input.setSample (ch, i, 0.5f * std::sin ((float) i * step));
 
             input.setSample (0, spikeAt, c.spike);
             const auto out = render (*processor, input, blockSize);
@@ -203,9 +204,11 @@ TEST (SignalChain, EveryBlockAfterOneHugeSampleIsFinite)
             for (int ch = 0; ch < c.channels; ++ch)
             {
                 for (int i = (spikeAt / blockSize + 1) * blockSize; i < out.getNumSamples(); ++i)
-                    ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << at << ", channel " << ch << ", block " << i / blockSize;
+                    ASSERT_TRUE (std::isfinite (out.getSample (ch, i)))
+                        << at << ", channel " << ch << ", block " << i / blockSize;
 
-                EXPECT_GT (out.getMagnitude (ch, (numBlocks - 8) * blockSize, 8 * blockSize), 0.05f) << at << ": not silent";
+                const float lastBlocks = out.getMagnitude (ch, (numBlocks - 8) * blockSize, 8 * blockSize);
+                EXPECT_GT (lastBlocks, 0.05f) << at << ": not silent";
             }
         }
     }
