@@ -26,13 +26,10 @@ TEST (EditorPresetKey, SplitsFolderAndName)
         const char* name;
     };
 
-    for (const auto& c : {Case{"Factory/Default", true, "Factory", "Default"},
-                          Case{"User/Sub/My Lead", true, "User", "My Lead"},
-                          Case{"a//b", true, "a", "b"},
-                          Case{"Default", false, "<", ">"},
-                          Case{"/Lead", false, "<", ">"},
-                          Case{"User/", false, "<", ">"},
-                          Case{"", false, "<", ">"}})
+    for (const auto& c :
+         {Case{"Factory/Default", true, "Factory", "Default"}, Case{"User/Sub/My Lead", true, "User", "My Lead"},
+          Case{"a//b", true, "a", "b"}, Case{"Default", false, "<", ">"}, Case{"/Lead", false, "<", ">"},
+          Case{"User/", false, "<", ">"}, Case{"", false, "<", ">"}})
     {
         juce::String folder ("<"), name (">");
         EXPECT_EQ (ZyrAudioProcessorEditor::splitPresetKey (c.key, folder, name), c.split) << c.key;
@@ -52,8 +49,8 @@ TEST (EditorButtonColours, PairsByStateAndTone)
         juce::Colour fill, text;
     };
 
-    for (const auto& c : {Case{true, false, light, white}, Case{false, false, dark, white}, Case{true, true, light, dark},
-                          Case{false, true, dark, dark}})
+    for (const auto& c : {Case{true, false, light, white}, Case{false, false, dark, white},
+                          Case{true, true, light, dark}, Case{false, true, dark, dark}})
     {
         const auto colours = ZyrAudioProcessorEditor::makeButtonColours (c.on, c.dark);
         EXPECT_EQ (colours.fill, c.fill) << c.on << c.dark;
@@ -72,11 +69,11 @@ TEST_F (EditorDisplaySync, PresetBoxShowsTheActiveSlotsName)
 
     auto& e = makeEditor();
 
-    for (const auto& c : {Case{"Factory/Default", false, " Default "}, Case{"User/Sub/My Lead", false, " My Lead "},
-                          Case{"  User/Padded  ", false, " Padded "}, Case{"Default", false, " Default "},
-                          Case{"/Lead", false, " /Lead "}, Case{"User/", false, " User/ "},
-                          Case{"", false, " Default "}, Case{"   ", false, " Default "},
-                          Case{"User/Edited", true, " Edited * "}, Case{"", true, " Default * "}})
+    for (const auto& c :
+         {Case{"Factory/Default", false, " Default "}, Case{"User/Sub/My Lead", false, " My Lead "},
+          Case{"  User/Padded  ", false, " Padded "}, Case{"Default", false, " Default "},
+          Case{"/Lead", false, " /Lead "}, Case{"User/", false, " User/ "}, Case{"", false, " Default "},
+          Case{"   ", false, " Default "}, Case{"User/Edited", true, " Edited * "}, Case{"", true, " Default * "}})
     {
         for (int slot : {0, 1})
         {
@@ -84,7 +81,7 @@ TEST_F (EditorDisplaySync, PresetBoxShowsTheActiveSlotsName)
             e.slotNames[(size_t) slot] = c.key;
             e.slotNames[(size_t) (1 - slot)] = "Other/Wrong";
             e.slotDirty[(size_t) slot] = c.dirty;
-            e.slotDirty[(size_t) (1 - slot)] = ! c.dirty;
+            e.slotDirty[(size_t) (1 - slot)] = !c.dirty;
             e.updatePresetDisplay();
             EXPECT_EQ (e.presetBox.getButtonText(), c.shown) << "'" << c.key << "' in slot " << slot;
         }
@@ -265,7 +262,7 @@ namespace
 
     bool showIn (EditorWindow&, ZyrAudioProcessorEditor& e)
     {
-        for (int i = 0; i < 100 && ! e.isShowing(); ++i)
+        for (int i = 0; i < 100 && !e.isShowing(); ++i)
             zyr::test::pumpMessages (20);
         zyr::test::pumpMessages (50);
         return e.isShowing();
@@ -282,7 +279,7 @@ ZYR_CHILD_PROCEDURE (hostRestoreSwitchesTheShownSlot)
     auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
     {
         EditorWindow window (*e);
-        if (! showIn (window, *e) || e->activeSlot != 0)
+        if (!showIn (window, *e) || e->activeSlot != 0)
             return failWith ("the editor did not show with slot A");
 
         const auto state = stateWithSlotBLive ("User/Restored");
@@ -291,7 +288,7 @@ ZYR_CHILD_PROCEDURE (hostRestoreSwitchesTheShownSlot)
 
         if (processor->isStateA.load())
             return failWith ("the restore did not make slot B live");
-        if (e->activeSlot != 1 || e->slotAButton.active || ! e->slotBButton.active)
+        if (e->activeSlot != 1 || e->slotAButton.active || !e->slotBButton.active)
             return failWith ("the editor still shows slot A");
         if (e->presetBox.getButtonText() != " Restored ")
             return failWith ("preset box: '" + e->presetBox.getButtonText() + "'");
@@ -310,7 +307,7 @@ ZYR_CHILD_PROCEDURE (emptyNameInAChangeLeavesTheShownName)
     auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
     {
         EditorWindow window (*e);
-        if (! showIn (window, *e))
+        if (!showIn (window, *e))
             return failWith ("the editor did not show");
 
         processor->setSlotPresetName (0, "User/Kept");

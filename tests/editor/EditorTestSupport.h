@@ -49,7 +49,8 @@ namespace zyr::test::editor
     inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
     inline const juce::ModifierKeys rightButton{juce::ModifierKeys::rightButtonModifier};
     inline const juce::ModifierKeys ctrlLeft{juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier};
-    inline const juce::ModifierKeys shiftLeft{juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier};
+    inline const juce::ModifierKeys shiftLeft{juce::ModifierKeys::leftButtonModifier |
+                                              juce::ModifierKeys::shiftModifier};
 
     // Press and release at the component's centre (or at a local point).
     inline void click (juce::Component& component, juce::ModifierKeys mods = leftButton)
@@ -116,7 +117,11 @@ namespace zyr::test::editor
     // Records the gestures the host would see.
     struct GestureRecorder : juce::AudioProcessorParameter::Listener
     {
-        explicit GestureRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        explicit GestureRecorder (juce::AudioProcessorParameter& p)
+            : parameter (p)
+        {
+            parameter.addListener (this);
+        }
         ~GestureRecorder() override { parameter.removeListener (this); }
 
         void parameterValueChanged (int, float) override {}
@@ -180,7 +185,8 @@ namespace zyr::test::editor
     {
         static const auto suppressions = []
         {
-            auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lsan-window.supp");
+            auto file =
+                juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lsan-window.supp");
             file.replaceWithText ("leak:juce::XWindowSystem::setTitle\n");
             return file;
         }();
