@@ -93,15 +93,15 @@ TEST_F (Browser, ListsEveryPresetGroupedAndOrdered)
     };
 
     const Case cases[] {
-        {"factory presets only", {}, concat ({factoryRows, actionRows}), {{"Factory/Default", "Default"}}},
+        {"factory presets only", {}, concat ({factoryRows, actionRows}), {{"Factory/Default", "Default"}}, {}},
         {"natural order, case ignored",
          {"User/My 10.vorn", "User/My 9.vorn", "User/my 1.vorn"},
          concat ({factoryRows, {"[USER]", "User/my 1", "User/My 9", "User/My 10"}, actionRows}),
-         {{"User/My 9", "My 9"}}},
+         {{"User/My 9", "My 9"}}, {}},
         {"other folders sort after the factory one",
          {"Live/Set 1.vorn", "aux/Bus.vorn", "User/Lead.vorn"},
          concat ({factoryRows, {"[AUX]", "aux/Bus", "[LIVE]", "Live/Set 1", "[USER]", "User/Lead"}, actionRows}),
-         {{"Live/Set 1", "Set 1"}}},
+         {{"Live/Set 1", "Set 1"}}, {}},
         {"root presets under a second USER header, less the factory names",
          {"Solo.vorn", "default.vorn", "User/Mine.vorn"},
          concat ({factoryRows, {"[USER]", "User/Mine", "[USER]", "Solo"}, actionRows}),
@@ -110,11 +110,11 @@ TEST_F (Browser, ListsEveryPresetGroupedAndOrdered)
         {"only a trailing .vorn leaves the key",
          {"User/x.vorn.vorn"},
          concat ({factoryRows, {"[USER]", "User/x.vorn"}, actionRows}),
-         {{"User/x.vorn", "x.vorn"}}},
+         {{"User/x.vorn", "x.vorn"}}, {}},
         {"a nested folder shows under its top folder",
          {"User/Live/Lead.vorn"},
          concat ({factoryRows, {"[USER]", "User/Live/Lead"}, actionRows}),
-         {{"User/Live/Lead", "Lead"}}},
+         {{"User/Live/Lead", "Lead"}}, {}},
     };
 
     for (const auto& c : cases)
