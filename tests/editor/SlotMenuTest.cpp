@@ -72,7 +72,7 @@ namespace
         {
             auto& board = processStateClipboard();
             const juce::ScopedLock hold (board.lock);
-            board.blob = blob;
+            detail::copyBlob (board.blob, blob);
         }
 
         static std::vector<float> filled (float value) { return std::vector<float> (ids::numTracked, value); }
