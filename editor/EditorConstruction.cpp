@@ -24,8 +24,12 @@ ZyrAudioProcessorEditor::ZyrAudioProcessorEditor (ZyrAudioProcessor& owner)
     , manualButton ("MANUAL", montserratFont (15.0f))
     , websiteButton ("WEBSITE", montserratFont (15.0f))
     , shortcutsButton ("SHORTCUTS", montserratFont (15.0f))
-    , globalMouseCloser (this)
+    , globalMouseCloser (nullptr)
 {
+    // The weak-reference master is the class's last member: a reference to this editor can only
+    // be taken once every member is built.
+    globalMouseCloser.editor = this;
+
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::PEDALS_BG_png, BinaryData::PEDALS_BG_pngSize);
     setSize (512, 528);
 }
