@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AaxAutomation.h"
+#include "editor/PresetRows.h"
 #include "editor/ShortcutSetting.h"
 #include "engine/ParameterIds.h"
 #include "engine/ZyrAudioProcessor.h"
@@ -31,30 +32,6 @@ namespace VornDialog
 {
     class EmbeddedDialogHost;
 }
-
-// One preset of the browser's flat list.
-struct PresetListEntry
-{
-    juce::String key;  // "Factory/Default", "User/My Sound", or a bare name
-    juce::String name; // what the row shows
-};
-
-enum PresetRowKind
-{
-    folderHeader = 0,
-    preset = 1,
-    separator = 2,
-    saveAction = 3,
-    deleteAction = 4
-};
-
-struct PresetRow
-{
-    PresetRowKind kind = preset;
-    juce::String key;
-    juce::String name;
-    bool isCurrent = false;
-};
 
 // The pedal editor: a fixed design of 512 x 528 units that the resizable surface scales.
 // Everything here runs on the message thread, except the destructor, which copes with a host that
