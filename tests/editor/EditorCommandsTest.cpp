@@ -263,3 +263,51 @@ TEST (EditorCommands, PreviousAndNextWrapAround)
     editor.buttonClicked (&editor.nextButton);
     EXPECT_EQ (editor.slotNames[0], "Factory/Default") << "an empty list does nothing";
 }
+
+// Closing the browser from the preset box (or P) keeps it from re-opening for 220 ms.
+TEST (EditorCommands, PresetBoxClosesTheBrowserAndWaitsBeforeReopening)
+{
+    ZyrAudioProcessor processor;
+    Editor editor (processor);
+
+    editor.buttonClicked (&editor.presetBox);
+    ASSERT_NE (editor.presetCallout.getComponent(), nullptr);
+
+    editor.handleCommandMessage (Editor::togglePresetMenuCommand);
+    EXPECT_EQ (editor.presetCallout.getComponent(), nullptr);
+    const auto guardEnd = editor.presetReopenNotBeforeMs;
+    EXPECT_GE (guardEnd - juce::Time::getMillisecondCounter(), 200u);
+
+    editor.buttonClicked (&editor.presetBox);
+    EXPECT_EQ (editor.presetCallout.getComponent(), nullptr) << "within 220 ms";
+
+    while (juce::Time::getMillisecondCounter() < guardEnd)
+        zyr::test::pumpMessages (10);
+
+    editor.handleCommandMessage (Editor::togglePresetMenuCommand);
+    EXPECT_NE (editor.presetCallout.getComponent(), nullptr) << "after 220 ms";
+
+    editor.dismissPresetCallouts();
+    editor.isClosing = true;
+    editor.presetReopenNotBeforeMs = 0;
+    editor.buttonClicked (&editor.presetBox);
+    EXPECT_EQ (editor.presetCallout.getComponent(), nullptr) << "never while closing";
+    editor.isClosing = false;
+    zyr::test::pumpMessages (20);
+}
+
+TEST (EditorCommands, CopyPutsTheLiveSlotOnTheOtherOne)
+{
+    ZyrAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    Editor editor (processor);
+    processor.setSlotPresetName (0, "Factory/Zyrageddon");
+    processor.apvts.getParameter (ids::zyrDriveDb)->setValueNotifyingHost (0.75f);
+
+    editor.handleCommandMessage (Editor::copySlotCommand);
+
+    EXPECT_EQ (processor.slotPreset[1], "Factory/Zyrageddon");
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (processor.getSlotState (0, a) && processor.getSlotState (1, b));
+    EXPECT_EQ (a, b);
+}
