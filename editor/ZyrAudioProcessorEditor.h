@@ -101,6 +101,26 @@ public:
     void setupLevelMeter (SimpleVUMeter& meter, std::function<float()> levelSource, std::function<bool()> activeSource);
     // The automation tag that the AAX shield reads; other wrappers carry none.
     void setAutomationTag (juce::Component& component, const juce::String& parameterId);
+    // Knows which attached sliders are mid-drag, so that closing the view can end their open
+    // change gestures: the framework's attachments end none when they go.
+    struct SliderGestureGuard : public juce::Slider::Listener
+    {
+        struct Entry
+        {
+            juce::Slider* slider;
+            juce::RangedAudioParameter* parameter;
+            bool dragging;
+        };
+        void track (juce::Slider& slider, juce::RangedAudioParameter* parameter);
+        void sliderValueChanged (juce::Slider*) override {}
+        void sliderDragStarted (juce::Slider* slider) override;
+        void sliderDragEnded (juce::Slider* slider) override;
+        // Ends each open gesture once.
+        void endOpenGestures();
+        void release (bool withUiAccess);
+        std::vector<Entry> entries;
+    };
+    SliderGestureGuard gestureGuard;
 
     // Display sync
     void syncUiFromParameters();
@@ -126,6 +146,13 @@ public:
     void flashComponent (juce::Component& target, float peakAlpha);
     void flashSlotButton (int slot);
     void setInfoPanelExpanded (bool expanded);
+    void tickSmallKnobOverlay (SmallKnobTextOverlay& overlay, juce::uint32 now);
+    // visibilityChanged and parentHierarchyChanged: the timer runs only while the editor shows.
+    void followShowing();
+    // The maker panel's outside click, seen by the editor and by the desktop closer alike.
+    bool isSameCloseClick (juce::uint32 now, juce::Point<int> screenPosition) const;
+    bool isInsideMakerPanelOrHitbox (juce::Point<int> screenPosition) const;
+    void postMakerPanelClose (juce::uint32 now, juce::Point<int> screenPosition);
 
     // Commands, clicks and keys
     void cycleChoiceParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
@@ -243,6 +270,7 @@ public:
     juce::uint32 lastPanelCloseClickMs = 0;
     juce::Point<int> lastPanelCloseClickPos;
     bool globalCloserActive = false;
+    int makerPanelClosesPosted = 0; // outside clicks that posted a close; one per click
     InteractiveSlider hpfKnob, mixKnob, lpfKnob;
     SmallKnobTextOverlay hpfOverlay, mixOverlay, lpfOverlay;
     EphemeralOverlay bypassDimOverlay, presetLoadOverlay, clickFlashOverlay;

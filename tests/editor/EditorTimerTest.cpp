@@ -1,0 +1,385 @@
+#include "editor/ZyrAudioProcessorEditor.h"
+#include "engine/ZyrAudioProcessor.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+// The editor's 16 ms step: meter ballistics, overlay fades, value-text states and the slot flash,
+// all driven through the operations that take the time, so no test waits.
+namespace
+{
+    struct EditorRig
+    {
+        ZyrAudioProcessor processor;
+        ZyrAudioProcessorEditor editor{processor};
+    };
+
+    EditorRig& rig()
+    {
+        static EditorRig shared;
+        return shared;
+    }
+
+    constexpr juce::uint32 t0 = 100000;
+}
+
+//==================================================================================================
+// One step of a meter: what its sources say, how long since the last step, and what it shows then.
+struct MeterStep
+{
+    float level;
+    bool active;
+    juce::uint32 afterMs;
+    std::optional<float> shown = {};
+    std::optional<float> target = {};
+    std::optional<bool> repainted = {};
+};
+
+struct MeterCase
+{
+    const char* name;
+    float startShown;
+    float startHold;
+    int startInactiveTicks;
+    bool neverTicked; // lastTickMs 0: the first step counts 1/60 s
+    std::vector<MeterStep> steps;
+};
+
+void PrintTo (const MeterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+namespace
+{
+    float rise (float from, float to, float seconds)
+    {
+        return from + (to - from) * (1.0f - std::exp (-seconds / 0.04f));
+    }
+
+    float fall (float from, float to, float seconds)
+    {
+        return from + (to - from) * (1.0f - std::exp (-seconds / 0.42f));
+    }
+
+    std::vector<MeterStep> holdThenFall()
+    {
+        std::vector<MeterStep> steps;
+
+        // 0.1 s of hold is used up in seven 16 ms steps ("hold > 0" is tested before it counts down).
+        for (int i = 0; i < 7; ++i)
+            steps.push_back ({0.0f, true, 16, 0.8f, 0.8f});
+
+        steps.push_back ({0.0f, true, 16, fall (0.8f, 0.0f, 0.016f), 0.0f, true});
+        return steps;
+    }
+
+    const MeterCase meterCases[] {
+        {"first step counts a sixtieth", 0.0f, 0.0f, 0, true, {{1.0f, true, 0, rise (0.0f, 1.0f, 1.0f / 60.0f), 1.0f, true}}},
+        {"one 16 ms step towards full", 0.0f, 0.0f, 0, false, {{1.0f, true, 16, 1.0f - std::exp (-0.4f), 1.0f, true}}},
+        {"hold for seven steps, then the slow fall", 0.8f, 0.1f, 0, false, holdThenFall()},
+        {"a rise is limited to 24 per second", 0.0f, 0.0f, 0, false, {{1.0f, true, 1, 0.024f}}},
+        {"a step longer than 0.25 s counts as 0.25 s", 0.5f, 0.0f, 0, false, {{0.0f, true, 1000, fall (0.5f, 0.0f, 0.25f)}}},
+        {"silence while stopped: two steps of grace, then zero",
+         0.01f, 0.0f, 0, false,
+         {{0.0004f, false, 16, {}, 0.0004f}, {0.0004f, false, 16, {}, 0.0004f}, {0.0004f, false, 16, {}, 0.0f}}},
+        {"a meter set up stopped shows zero at once", 0.0f, 0.0f, 3, false, {{0.0004f, false, 16, 0.0f, 0.0f}}},
+        {"a level while stopped still shows", 0.0f, 0.0f, 3, false, {{0.5f, false, 16, rise (0.0f, 0.5f, 0.016f), 0.5f}}},
+        {"a non-finite level reads as zero", 0.3f, 0.0f, 0, false, {{std::nanf (""), true, 16, fall (0.3f, 0.0f, 0.016f), 0.0f}}},
+        {"levels above full are clamped", 0.0f, 0.0f, 0, false, {{7.0f, true, 16, rise (0.0f, 1.0f, 0.016f), 1.0f}}},
+    };
+}
+
+class MeterBallistics : public testing::TestWithParam<MeterCase>
+{
+};
+
+TEST_P (MeterBallistics, FollowsTheSourceOnAnInjectedClock)
+{
+    const auto& c = GetParam();
+    auto& editor = rig().editor;
+    SimpleVUMeter meter;
+    meter.setVisible (true);
+    float level = 0.0f;
+    bool active = true;
+    meter.levelSource = [&] { return level; };
+    meter.activeSource = [&] { return active; };
+    meter.shownLevel = meter.lastPaintedLevel = c.startShown;
+    meter.holdSeconds = c.startHold;
+    meter.inactiveTicks = c.startInactiveTicks;
+    meter.lastTickMs = c.neverTicked ? 0 : t0;
+
+    auto now = t0;
+    int index = 0;
+
+    for (const auto& step : c.steps)
+    {
+        level = step.level;
+        active = step.active;
+        now += step.afterMs;
+        const auto paintedBefore = meter.lastPaintedLevel;
+        editor.advanceMeter (meter, now);
+
+        if (step.shown)
+            EXPECT_NEAR (meter.shownLevel, *step.shown, 1.0e-5f) << "step " << index;
+        if (step.target)
+            EXPECT_NEAR (meter.targetLevel, *step.target, 1.0e-7f) << "step " << index;
+        if (step.repainted)
+            EXPECT_EQ (meter.lastPaintedLevel != paintedBefore, *step.repainted) << "step " << index;
+
+        EXPECT_EQ (meter.lastTickMs, now);
+        ++index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, MeterBallistics, testing::ValuesIn (meterCases),
+                          [] (const auto& info)
+                          {
+                              auto name = juce::String (info.param.name).retainCharacters (
+                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
+                              return name.replaceCharacter (' ', '_').toStdString();
+                          });
+
+// A meter repaints for a visible change only: a step of 0.002 or more, or crossing the zero line.
+TEST (MeterBallistics, RepaintsOnlyForAVisibleChange)
+{
+    struct Case
+    {
+        const char* name;
+        float painted, shown, source;
+        bool repaint;
+    };
+
+    // Falls and rises of one 16 ms step, chosen around the two thresholds.
+    const Case cases[] {
+        {"a small fall", 0.5f, 0.5f, 0.48f, false},          // 0.5 -> 0.49925
+        {"a fall of several hundredths", 0.5f, 0.5f, 0.0f, true},
+        {"small steps add up", 0.5f, 0.4986f, 0.48f, true}, // 0.4986 -> 0.49790, 0.0021 below what was painted
+        {"crossing the zero line", 0.00051f, 0.00051f, 0.0f, true}, // less than 0.002, but to zero
+        {"rising off the zero line", 0.0f, 0.0f, 0.002f, true},
+    };
+
+    auto& editor = rig().editor;
+
+    for (const auto& c : cases)
+    {
+        SimpleVUMeter meter;
+        meter.setVisible (true);
+        meter.levelSource = [&] { return c.source; };
+        meter.shownLevel = c.shown;
+        meter.lastPaintedLevel = c.painted;
+        meter.lastTickMs = t0;
+        editor.advanceMeter (meter, t0 + 16);
+        EXPECT_EQ (meter.lastPaintedLevel != c.painted, c.repaint) << c.name << ": shown " << meter.shownLevel;
+    }
+}
+
+TEST (MeterBallistics, AHiddenMeterOrOneWithoutASourceDoesNotMove)
+{
+    auto& editor = rig().editor;
+    SimpleVUMeter meter;
+    meter.lastTickMs = t0;
+    editor.advanceMeter (meter, t0 + 16);
+    EXPECT_EQ (meter.lastTickMs, t0) << "no source: untouched";
+
+    meter.levelSource = [] { return 1.0f; };
+    meter.setVisible (false);
+    editor.advanceMeter (meter, t0 + 32);
+    EXPECT_EQ (meter.lastTickMs, t0 + 32);
+    EXPECT_EQ (meter.shownLevel, 0.0f);
+
+    // Back in view, it steps from the time it was last seen, not from long ago.
+    meter.setVisible (true);
+    editor.advanceMeter (meter, t0 + 48);
+    EXPECT_NEAR (meter.shownLevel, rise (0.0f, 1.0f, 0.016f), 1.0e-5f);
+}
+
+//==================================================================================================
+namespace
+{
+    struct Fade
+    {
+        int mode, fadeInMs, fadeOutMs;
+        float peak, startAlpha;
+        int phase, repeats;
+    };
+
+    struct FadeCheck
+    {
+        juce::uint32 atMs; // after the start
+        float alpha;
+        bool visible;
+        int phase;
+    };
+
+    void start (EphemeralOverlay& overlay, const Fade& f)
+    {
+        overlay.mode = f.mode;
+        overlay.fadeInMs = f.fadeInMs;
+        overlay.fadeOutMs = f.fadeOutMs;
+        overlay.peakAlpha = f.peak;
+        overlay.startAlpha = f.startAlpha;
+        overlay.phase = f.phase;
+        overlay.repeatsLeft = f.repeats;
+        overlay.phaseStartMs = t0;
+        overlay.setAlpha (f.startAlpha);
+        overlay.setVisible (true);
+    }
+}
+
+// Mode 1 fades in and stays, mode 2 fades out and hides, mode 0 flashes as often as it is told.
+TEST (OverlayFade, ModesStayHideAndRepeat)
+{
+    struct Case
+    {
+        const char* name;
+        Fade fade;
+        std::vector<FadeCheck> checks;
+    };
+
+    const Case cases[] {
+        {"1: in to the peak and stay",
+         {1, 250, 1, 0.72f, 0.0f, 0, 1},
+         {{125, 0.36f, true, 0}, {250, 0.72f, true, 0}, {5000, 0.72f, true, 0}}},
+        {"2: out from where it was and hide",
+         {2, 1, 250, 0.0f, 0.6f, 1, 1},
+         {{125, 0.3f, true, 1}, {250, 0.0f, false, 1}, {400, 0.0f, false, 1}}},
+        {"0: two flashes, then hidden",
+         {0, 60, 260, 0.4f, 0.0f, 0, 2},
+         {{30, 0.2f, true, 0},
+          {60, 0.4f, true, 1},
+          {190, 0.2f, true, 1},
+          {320, 0.0f, true, 0},
+          {380, 0.4f, true, 1},
+          {640, 0.0f, false, 1}}},
+        {"0: one flash", {0, 60, 260, 0.4f, 0.0f, 0, 1}, {{60, 0.4f, true, 1}, {320, 0.0f, false, 1}}},
+    };
+
+    auto& editor = rig().editor;
+
+    for (const auto& c : cases)
+    {
+        EphemeralOverlay overlay;
+        start (overlay, c.fade);
+
+        for (const auto& check : c.checks)
+        {
+            editor.tickOverlayFade (overlay, t0 + check.atMs);
+            EXPECT_NEAR (overlay.getAlpha(), check.alpha, 0.005f) << c.name << " at " << (int) check.atMs;
+            EXPECT_EQ (overlay.isVisible(), check.visible) << c.name << " at " << (int) check.atMs;
+            EXPECT_EQ (overlay.phase, check.phase) << c.name << " at " << (int) check.atMs;
+        }
+    }
+}
+
+TEST (OverlayFade, AHiddenTransparentOverlayIsLeftAlone)
+{
+    EphemeralOverlay overlay;
+    start (overlay, {0, 60, 260, 0.4f, 0.0f, 0, 1});
+    overlay.setVisible (false);
+    overlay.setAlpha (0.0f);
+    rig().editor.tickOverlayFade (overlay, t0 + 30);
+    EXPECT_EQ (overlay.getAlpha(), 0.0f);
+    EXPECT_FALSE (overlay.isVisible());
+}
+
+//==================================================================================================
+// The fader's value text: 1500 ms of value after release, 250 ms fading out, 250 ms of label fading in.
+TEST (ValueText, IoFaderPassesThroughItsStates)
+{
+    struct Check
+    {
+        juce::uint32 atMs; // after the release
+        int state;
+        float alpha;
+        bool valueShown;
+    };
+
+    const Check checks[] {
+        {1499, 2, 1.0f, true},
+        {1500, 3, 1.0f, true},  // the fade starts from here
+        {1625, 3, 0.5f, true},
+        {1750, 4, 0.0f, false}, // the label replaces the value
+        {1875, 4, 0.5f, false},
+        {2000, 0, 1.0f, false},
+        {9000, 0, 1.0f, false},
+    };
+
+    IOVerticalSlider slider ("IN");
+    slider.valueShown = true;
+    slider.textAlpha = 1.0f;
+    slider.textState = 2;
+    slider.textStateMs = t0;
+
+    for (const auto& check : checks)
+    {
+        rig().editor.tickIoSliderAnimation (slider, t0 + check.atMs);
+        EXPECT_EQ (slider.textState, check.state) << check.atMs;
+        EXPECT_NEAR (slider.textAlpha, check.alpha, 0.005f) << check.atMs;
+        EXPECT_EQ (slider.valueShown, check.valueShown) << check.atMs;
+    }
+}
+
+TEST (ValueText, IoFaderHoverEasesOver250Ms)
+{
+    IOVerticalSlider slider ("OUT");
+    slider.hoverAnimating = true;
+    slider.hoverFrom = 0.0f;
+    slider.hoverTo = 1.0f;
+    slider.hoverStartMs = t0;
+
+    rig().editor.tickIoSliderAnimation (slider, t0 + 125);
+    EXPECT_NEAR (slider.hoverLevel, 0.5f, 1.0e-6f); // the smoothstep's middle
+    EXPECT_TRUE (slider.hoverAnimating);
+    rig().editor.tickIoSliderAnimation (slider, t0 + 50);
+    EXPECT_NEAR (slider.hoverLevel, 0.104f, 1.0e-3f);
+    rig().editor.tickIoSliderAnimation (slider, t0 + 250);
+    EXPECT_EQ (slider.hoverLevel, 1.0f);
+    EXPECT_FALSE (slider.hoverAnimating);
+}
+
+TEST (ValueText, SmallKnobValueHoldsThenFadesBackToTheLabel)
+{
+    struct Check
+    {
+        juce::uint32 atMs;
+        int state;
+        float alpha;
+    };
+
+    const Check checks[] {{1499, 2, 1.0f}, {1500, 3, 1.0f}, {1625, 3, 0.5f}, {1750, 0, 0.0f}, {3000, 0, 0.0f}};
+
+    SmallKnobTextOverlay overlay;
+    overlay.textState = 2;
+    overlay.valueAlpha = 1.0f;
+    overlay.releaseMs = t0;
+
+    for (const auto& check : checks)
+    {
+        rig().editor.tickSmallKnobOverlay (overlay, t0 + check.atMs);
+        EXPECT_EQ (overlay.textState, check.state) << check.atMs;
+        EXPECT_NEAR (overlay.valueAlpha, check.alpha, 0.005f) << check.atMs;
+    }
+
+    // While dragged (state 1) the value stays, however long.
+    overlay.textState = 1;
+    overlay.valueAlpha = 1.0f;
+    rig().editor.tickSmallKnobOverlay (overlay, t0 + 100000);
+    EXPECT_EQ (overlay.textState, 1);
+    EXPECT_EQ (overlay.valueAlpha, 1.0f);
+}
+
+// The counter wraps after 49 days; a step across the wrap is a short step, not a huge one.
+TEST (ValueText, StatesSurviveTheCounterWrapping)
+{
+    IOVerticalSlider slider ("IN");
+    slider.valueShown = true;
+    slider.textState = 2;
+    slider.textStateMs = 0xffffff00u;
+    rig().editor.tickIoSliderAnimation (slider, 0x00000010u); // 272 ms later
+    EXPECT_EQ (slider.textState, 2);
+}
