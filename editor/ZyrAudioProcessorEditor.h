@@ -198,11 +198,6 @@ public:
     void releaseDialogHost (juce::Component* host);
     void destroyDialogHost (juce::Component* host);
 
-private:
-    // First of all members: globalMouseCloser takes a weak reference to the editor while it is built.
-    JUCE_DECLARE_WEAK_REFERENCEABLE (ZyrAudioProcessorEditor)
-
-public:
     //==============================================================================================
     // State and resources
     std::array<juce::String, 2> slotNames{"Factory/Default", "Factory/Default"};
@@ -279,5 +274,6 @@ public:
     juce::ComponentAnimator componentAnimator;
 
 private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ZyrAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZyrAudioProcessorEditor)
 };

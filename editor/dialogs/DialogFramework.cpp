@@ -2,6 +2,7 @@
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "ui/CardPainter.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace VornDialog
@@ -98,6 +99,73 @@ namespace VornDialog
     {
         if (content != nullptr)
             content->tick (juce::Time::getMillisecondCounter());
+    }
+
+    namespace
+    {
+        // Cycles through the dialog's focusable parts in child order; with none, the dialog itself
+        // keeps the focus. It never answers nothing, which would let the framework look further
+        // out, among the pedal's controls.
+        class DialogFocusTraverser : public juce::ComponentTraverser
+        {
+        public:
+            explicit DialogFocusTraverser (juce::Component& dialogToUse)
+                : dialog (dialogToUse)
+            {
+            }
+
+            juce::Component* getDefaultComponent (juce::Component*) override
+            {
+                const auto all = getAllComponents (&dialog);
+                return all.empty() ? &dialog : all.front();
+            }
+
+            juce::Component* getNextComponent (juce::Component* current) override { return step (current, 1); }
+            juce::Component* getPreviousComponent (juce::Component* current) override { return step (current, -1); }
+
+            std::vector<juce::Component*> getAllComponents (juce::Component*) override
+            {
+                std::vector<juce::Component*> found;
+                collect (dialog, found);
+                return found;
+            }
+
+        private:
+            static void collect (juce::Component& parent, std::vector<juce::Component*>& found)
+            {
+                for (auto* child : parent.getChildren())
+                    if (child->isVisible() && child->isEnabled())
+                    {
+                        if (child->getWantsKeyboardFocus())
+                            found.push_back (child);
+
+                        collect (*child, found);
+                    }
+            }
+
+            juce::Component* step (juce::Component* current, int direction)
+            {
+                const auto all = getAllComponents (&dialog);
+
+                if (all.empty())
+                    return &dialog;
+
+                const auto at = std::find (all.begin(), all.end(), current);
+
+                if (at == all.end())
+                    return direction > 0 ? all.front() : all.back();
+
+                const auto size = (int) all.size();
+                return all[(size_t) ((std::distance (all.begin(), at) + direction + size) % size)];
+            }
+
+            juce::Component& dialog;
+        };
+    }
+
+    std::unique_ptr<juce::ComponentTraverser> EmbeddedDialogHost::createKeyboardFocusTraverser()
+    {
+        return std::make_unique<DialogFocusTraverser> (*this);
     }
 
     void EmbeddedDialogHost::requestCloseAsync (int result)

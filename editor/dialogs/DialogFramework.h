@@ -46,6 +46,8 @@ namespace VornDialog
         void resized() override;
         void timerCallback (int timerId) override;
         using ostrik::ui::ModalTransitionHost::timerCallback;
+        // Tab moves only between the dialog's own focusable parts, never to the pedal behind it.
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
         // Calls closeFunction (result) from the message loop, never inside the caller.
         void requestCloseAsync (int result);

@@ -37,6 +37,9 @@ namespace VornDialog::parts
         button.filledStyle = true;
         button.accentHover = true;
         button.forceOnText = true;
+        // The text field, or else the dialog, keeps the keys: a focused button would pass typing
+        // on to the editor.
+        button.setWantsKeyboardFocus (false);
     }
 
     void layoutHeader (juce::Label& brandLabel, juce::Label& titleLabel, int innerWidth, int labelHeight)
