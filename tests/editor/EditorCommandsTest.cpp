@@ -3,10 +3,13 @@
 #include "editor/dialogs/DialogFramework.h"
 #include "engine/PresetStore.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/host/VirtualDisplay.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <vector>
 
 using Editor = ZyrAudioProcessorEditor;
@@ -310,4 +313,74 @@ TEST (EditorCommands, CopyPutsTheLiveSlotOnTheOtherOne)
     juce::MemoryBlock a, b;
     ASSERT_TRUE (processor.getSlotState (0, a) && processor.getSlotState (1, b));
     EXPECT_EQ (a, b);
+}
+
+// Keys as the window delivers them, through the focus chain; needs a real window, so it runs in a
+// child process on a display of its own.
+ZYR_CHILD_PROCEDURE (shortcutsFromTheWindow)
+{
+    const auto fail = [] (const char* what)
+    {
+        std::cerr << "shortcuts: " << what << std::endl;
+        return 1;
+    };
+
+    if (const auto whyNot = zyr::host::useVirtualDisplay(); whyNot.isNotEmpty())
+        return fail (whyNot.toRawUTF8());
+
+    ZyrAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    processor.uiShortcutsEnabled = 1;
+    Editor editor (processor);
+    juce::TextEditor inlineField;
+    editor.addAndMakeVisible (inlineField);
+    inlineField.setBounds (10, 10, 100, 24);
+
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+    editor.toFront (true);
+
+    for (int i = 0; i < 100 && !editor.isShowing(); ++i)
+        zyr::test::pumpMessages (20);
+
+    zyr::test::pumpMessages (100);
+    const auto key = [&] (juce::juce_wchar c) { return editor.getPeer()->handleKeyPress (letter ((char) c)); };
+    auto* bypass = processor.apvts.getParameter (ids::bypassOn);
+    int result = 0;
+
+    editor.grabKeyboardFocus();
+    key ('a');
+
+    if (processor.isStateA.load())
+        result = fail ("A with the focus on the editor did not switch the slot");
+
+    // Typing into a text field is never taken, nor the keys the field leaves alone (Ctrl+B).
+    inlineField.grabKeyboardFocus();
+    key ('b');
+    editor.getPeer()->handleKeyPress (letter ('b', juce::ModifierKeys::ctrlModifier));
+
+    if (bypass->getValue() > 0.5f || inlineField.getText() != "b")
+        result = fail ("B typed into a text field reached the editor");
+
+    // A dialog without a text field passes the keys it does not use on; the editor lets them go.
+    editor.grabKeyboardFocus();
+    processor.setSlotPresetName (1, "User/Live");
+    processor.setSlotPresetName (0, "User/Other");
+    VornDialog::Factory::showConfirm (&editor, "Delete Preset", "Sure?", "Delete", "Cancel", nullptr);
+    zyr::test::pumpMessages (50);
+
+    for (const auto c : {'a', 'b', 'c', 'A', 'C'})
+        if (key (c))
+            return fail ("a key under the dialog was taken");
+
+    if (processor.isStateA.load() || bypass->getValue() > 0.5f || processor.slotPreset[0] != "User/Other")
+        result = fail ("a key under the dialog reached the pedal");
+
+    editor.removeFromDesktop();
+    return result;
+}
+
+TEST (EditorKeys, InAWindowTextFieldsAndDialogsKeepTheirKeys)
+{
+    EXPECT_EQ (zyr::test::runChild ({"shortcutsFromTheWindow"}), 0);
 }
