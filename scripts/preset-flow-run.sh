@@ -143,6 +143,8 @@ shot saved
 quit_and_read_state
 expect_file "Run One.vorn"
 expect_user_files "Run One.vorn|"
+# The Standalone without an audio device never prepares the plug-in, so slot B has no state of its
+# own yet; restoring this state gives B a copy of A, name included.
 expect_state "live=A A=User/Run One B=Factory/Default bypass=0"
 first=$(md5sum < "$user/Run One.vorn")
 
@@ -162,7 +164,7 @@ shot overwritten
 quit_and_read_state
 expect_user_files "Run One.vorn|"
 [ "$(md5sum < "$user/Run One.vorn")" != "$first" ] || fail "the preset was not overwritten"
-expect_state "live=A A=User/Run One B=Factory/Default bypass=0"
+expect_state "live=A A=User/Run One B=User/Run One bypass=0"
 
 step "load another from the browser"
 launch
@@ -171,7 +173,7 @@ shot browser
 row 3 # FACTORY, Default, Bass But Bigger, Bass Grind
 shot loaded
 quit_and_read_state
-expect_state "live=A A=Factory/Bass Grind B=Factory/Default bypass=0"
+expect_state "live=A A=Factory/Bass Grind B=User/Run One bypass=0"
 
 step "delete the first"
 launch
@@ -186,7 +188,7 @@ shot deleted
 quit_and_read_state
 expect_no_file "Run One.vorn"
 expect_user_files ""
-expect_state "live=A A=Factory/Default B=Factory/Default bypass=0"
+expect_state "live=A A=Factory/Default B=User/Run One bypass=0"
 
 step "switch A/B with the keyboard"
 launch
