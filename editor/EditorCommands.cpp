@@ -5,10 +5,10 @@
 
 // The maker's pages behind "MANUAL" and "WEBSITE"; the build sets them.
 #ifndef ZYR_MANUAL_URL
-    #define ZYR_MANUAL_URL "https://ostrik.audio/zyr/manual"
+#define ZYR_MANUAL_URL "https://ostrik.audio/zyr/manual"
 #endif
 #ifndef ZYR_PRODUCT_URL
-    #define ZYR_PRODUCT_URL "https://ostrik.audio/zyr"
+#define ZYR_PRODUCT_URL "https://ostrik.audio/zyr"
 #endif
 
 namespace
@@ -75,12 +75,23 @@ bool ZyrAudioProcessorEditor::InfoKeyListener::keyPressed (const juce::KeyPress&
 
     switch (foldedLetter (key))
     {
-        case 'A': command = switchSlotCommand; break;
-        case 'B': command = toggleBypassCommand; break;
-        case 'C': command = copySlotCommand; break;
-        case 'I': command = toggleInfoPanelCommand; break;
-        case 'P': command = togglePresetMenuCommand; break;
-        default: break;
+        case 'A':
+            command = switchSlotCommand;
+            break;
+        case 'B':
+            command = toggleBypassCommand;
+            break;
+        case 'C':
+            command = copySlotCommand;
+            break;
+        case 'I':
+            command = toggleInfoPanelCommand;
+            break;
+        case 'P':
+            command = togglePresetMenuCommand;
+            break;
+        default:
+            break;
     }
 
     if (command == 0 && key.getModifiers().isShiftDown())
@@ -274,7 +285,7 @@ void ZyrAudioProcessorEditor::cycleChoiceParameter (juce::AudioProcessorValueTre
     int index = 0;
 
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
-        index = juce::roundToInt ((float) choice->getIndex());
+        index = choice->getIndex();
     else
         index = juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));
 

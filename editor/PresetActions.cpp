@@ -201,21 +201,20 @@ void ZyrAudioProcessorEditor::doSavePreset()
 
             if (target.existsAsFile())
             {
-                VornDialog::Factory::showConfirm (editor, "Overwrite Preset",
-                                                  "\"" + name + "\" already exists. Overwrite it?", "OVERWRITE",
-                                                  "CANCEL",
-                                                  [weakThis, name] (int answer)
-                                                  {
-                                                      auto* e = weakThis.get();
+                VornDialog::Factory::showConfirm (
+                    editor, "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "OVERWRITE", "CANCEL",
+                    [weakThis, name] (int answer)
+                    {
+                        auto* e = weakThis.get();
 
-                                                      if (e == nullptr)
-                                                          return;
+                        if (e == nullptr)
+                            return;
 
-                                                      if (answer == 1)
-                                                          e->savePresetWithName (name);
+                        if (answer == 1)
+                            e->savePresetWithName (name);
 
-                                                      e->repaint();
-                                                  });
+                        e->repaint();
+                    });
                 return;
             }
 

@@ -19,7 +19,10 @@ namespace
     // Records the commands that reach the editor instead of running them.
     struct CommandRecorder : Editor
     {
-        explicit CommandRecorder (ZyrAudioProcessor& p) : ZyrAudioProcessorEditor (p) {}
+        explicit CommandRecorder (ZyrAudioProcessor& p)
+            : ZyrAudioProcessorEditor (p)
+        {
+        }
 
         void handleCommandMessage (int commandId) override { commands.push_back (commandId); }
 
@@ -29,7 +32,11 @@ namespace
     // Gestures and value changes of one parameter, in the order the host would see them.
     struct GestureLog : juce::AudioProcessorParameter::Listener
     {
-        explicit GestureLog (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        explicit GestureLog (juce::AudioProcessorParameter& p)
+            : parameter (p)
+        {
+            parameter.addListener (this);
+        }
         ~GestureLog() override { parameter.removeListener (this); }
 
         void parameterValueChanged (int, float) override { events.add ("value"); }
@@ -50,22 +57,30 @@ namespace
     {
         switch (command)
         {
-            case Editor::switchSlotCommand: return "switch";
-            case Editor::toggleBypassCommand: return "bypass";
-            case Editor::copySlotCommand: return "copy";
-            case Editor::toggleInfoPanelCommand: return "info";
-            case Editor::togglePresetMenuCommand: return "presets";
-            case Editor::previousPresetCommand: return "previous";
-            case Editor::nextPresetCommand: return "next";
-            default: return "none";
+            case Editor::switchSlotCommand:
+                return "switch";
+            case Editor::toggleBypassCommand:
+                return "bypass";
+            case Editor::copySlotCommand:
+                return "copy";
+            case Editor::toggleInfoPanelCommand:
+                return "info";
+            case Editor::togglePresetMenuCommand:
+                return "presets";
+            case Editor::previousPresetCommand:
+                return "previous";
+            case Editor::nextPresetCommand:
+                return "next";
+            default:
+                return "none";
         }
     }
 }
 
 TEST (EditorKeys, ShortcutTable)
 {
-    const juce::ModifierKeys none, shift (juce::ModifierKeys::shiftModifier),
-        ctrl (juce::ModifierKeys::ctrlModifier), alt (juce::ModifierKeys::altModifier);
+    const juce::ModifierKeys none, shift (juce::ModifierKeys::shiftModifier), ctrl (juce::ModifierKeys::ctrlModifier),
+        alt (juce::ModifierKeys::altModifier);
 
     struct Case
     {
@@ -127,8 +142,8 @@ TEST (EditorKeys, NothingIsTakenWhileADialogIsOpenOrTheEditorIsGone)
     VornDialog::Factory::showConfirm (editor.get(), "Delete Preset", "Sure?", "Delete", "Cancel", nullptr);
     ASSERT_EQ (editor->openDialogCount, 1);
 
-    for (const auto& key : {letter ('a'), letter ('c'), juce::KeyPress (juce::KeyPress::rightKey,
-                                                                          juce::ModifierKeys::shiftModifier, 0)})
+    for (const auto& key :
+         {letter ('a'), letter ('c'), juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)})
         EXPECT_FALSE (listener.keyPressed (key, editor.get())) << key.getTextDescription();
 
     EXPECT_TRUE (editor->commands.empty());

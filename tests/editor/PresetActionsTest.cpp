@@ -20,9 +20,9 @@ namespace
 
     juce::String presetWithDrive (const char* driveDb, const char* bypass = "0")
     {
-        return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<ZYRParamsV1>\n")
-               + "  <PARAM id=\"zyrDriveDb\" value=\"" + driveDb + "\"/>\n"
-               + "  <PARAM id=\"bypassOn\" value=\"" + bypass + "\"/>\n</ZYRParamsV1>\n";
+        return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<ZYRParamsV1>\n") +
+               "  <PARAM id=\"zyrDriveDb\" value=\"" + driveDb + "\"/>\n" + "  <PARAM id=\"bypassOn\" value=\"" +
+               bypass + "\"/>\n</ZYRParamsV1>\n";
     }
 
     // The drive a preset file holds, or -1 when the file is missing or holds none.
@@ -225,10 +225,10 @@ TEST_F (PresetActions, BlankKeyLoadsTheFirstPresetThatExists)
 
 TEST_F (PresetActions, NameDialogProposesTheCurrentPresetsName)
 {
-    for (const auto& [current, proposed] : {std::pair ("Factory/Default", "My Preset"),
-                                            std::pair ("FACTORY/default", "My Preset"), std::pair ("", "My Preset"),
-                                            std::pair ("User/Warm", "Warm"), std::pair ("Factory/Bass Grind", "Bass Grind"),
-                                            std::pair ("Loose", "Loose")})
+    for (const auto& [current, proposed] :
+         {std::pair ("Factory/Default", "My Preset"), std::pair ("FACTORY/default", "My Preset"),
+          std::pair ("", "My Preset"), std::pair ("User/Warm", "Warm"), std::pair ("Factory/Bass Grind", "Bass Grind"),
+          std::pair ("Loose", "Loose")})
     {
         editor->slotNames[0] = current;
         editor->doSavePreset();
@@ -303,7 +303,7 @@ TEST_F (PresetActions, RefusedSavesShowTheirNoticeAndChangeNothing)
     EXPECT_EQ (topDialog (*editor), invalidName);
     answer (*editor, "OK");
 
-    for (const auto* name : {"", "Factory/Sneaky", "factory/x"})
+    for (const auto* name : {"", "Factory/Sneaky", "factory/x", "../Escape", "Sub/../../Escape"})
     {
         editor->savePresetWithName (name);
         EXPECT_EQ (topDialog (*editor), invalidName) << name;
@@ -318,6 +318,7 @@ TEST_F (PresetActions, RefusedSavesShowTheirNoticeAndChangeNothing)
     answer (*editor, "OK");
 
     EXPECT_EQ (editor->slotNames[0], "Factory/Default");
+    EXPECT_FALSE (store().presetsRoot.getChildFile ("Escape.vorn").exists());
     EXPECT_TRUE (store().userFolder.existsAsFile());
     store().userFolder.deleteFile();
 }
