@@ -16,15 +16,6 @@ namespace
         }
     }
 
-    // Drops the hover to nothing; a timer still running finds from and to at 0 and stops itself.
-    void stopHover (BarButton& button)
-    {
-        button.hoverAnimating = false;
-        button.hoverLevel = 0.0f;
-        button.hoverFrom = 0.0f;
-        button.hoverTo = 0.0f;
-    }
-
     void setCustomColours (BarButton& button, juce::Colour fill, juce::Colour text)
     {
         button.useCustomColours = true;
@@ -153,7 +144,7 @@ void ZyrAudioProcessorEditor::updateChannelModeButton()
         button.setClickingTogglesState (false);
         button.setInterceptsMouseClicks (false, false);
         button.hoverStroke = false;
-        stopHover (button);
+        button.stopHoverAnimation();
         button.textFromBrightness = false;
         setTextIfChanged (button, "MONO");
         button.customFillColour = juce::Colour (0x2d2d2d).withAlpha ((juce::uint8) 0x8c);
