@@ -13,7 +13,7 @@ void ZyrAudioProcessorEditor::updateDialogStack()
         // Only the dialog's backdrop dims the pedal while a dialog is open.
         bypassDimOverlay.setVisible (false);
     }
-    else if (bypassDimmingShown && ! isClosing)
+    else if (bypassDimmingShown && !isClosing)
     {
         // The display sync shows the dimming only when the bypass changes; with the bypass still
         // on, it comes back here, at rest.
@@ -72,7 +72,7 @@ void ZyrAudioProcessorEditor::releaseDialogHost (juce::Component* host)
 
         for (int i = children.size(); --i >= 0;)
             if (auto* other = dynamic_cast<ostrik::ui::ModalTransitionHost*> (children[i]);
-                other != nullptr && other != transition && ! other->closing)
+                other != nullptr && other != transition && !other->closing)
             {
                 other->backdropEnabled = true;
                 other->backdropLevel = other->backdropFrom = transition->backdropLevel;

@@ -61,9 +61,9 @@ namespace VornDialog
         }
     }
 
-    void Factory::showConfirm (ZyrAudioProcessorEditor* editor, const juce::String& title,
-                               const juce::String& message, const juce::String& confirmText,
-                               const juce::String& cancelText, std::function<void (int)> onResult)
+    void Factory::showConfirm (ZyrAudioProcessorEditor* editor, const juce::String& title, const juce::String& message,
+                               const juce::String& confirmText, const juce::String& cancelText,
+                               std::function<void (int)> onResult)
     {
         auto body = std::make_unique<ConfirmContent> (title, message, confirmText, cancelText);
 

@@ -170,7 +170,7 @@ namespace VornDialog
 
     void EmbeddedDialogHost::requestCloseAsync (int result)
     {
-        if (! closeFunction)
+        if (!closeFunction)
             return;
 
         // A copy, not this: the host may be gone when the message arrives.
@@ -182,8 +182,7 @@ namespace VornDialog
         // The close function of one dialog: all its copies share `fired`, so only the first call
         // of any of them acts. Callable from any thread.
         std::function<void (int)> makeCloseFunction (juce::WeakReference<ZyrAudioProcessorEditor> editor,
-                                                     juce::WeakReference<juce::Component> host,
-                                                     VornModalContent* body,
+                                                     juce::WeakReference<juce::Component> host, VornModalContent* body,
                                                      std::function<void (VornModalContent*, int)> onClose)
         {
             auto fired = std::make_shared<std::atomic<bool>> (false);
@@ -219,20 +218,20 @@ namespace VornDialog
         }
     }
 
-    void Factory::showOwnedModal (
-        ZyrAudioProcessorEditor* editor, std::unique_ptr<VornModalContent> content,
-        std::function<void (VornModalContent*, juce::Component*, std::function<void (int)>)> setup,
-        std::function<void (VornModalContent*, int)> onClose)
+    void
+    Factory::showOwnedModal (ZyrAudioProcessorEditor* editor, std::unique_ptr<VornModalContent> content,
+                             std::function<void (VornModalContent*, juce::Component*, std::function<void (int)>)> setup,
+                             std::function<void (VornModalContent*, int)> onClose)
     {
-        if (editor == nullptr || content == nullptr || ! juce::MessageManager::existsAndIsCurrentThread())
+        if (editor == nullptr || content == nullptr || !juce::MessageManager::existsAndIsCurrentThread())
             return;
 
         auto* body = content.get();
         auto owned = std::make_unique<EmbeddedDialogHost> (std::move (content));
         auto* host = owned.get();
 
-        const auto close = makeCloseFunction (editor, juce::WeakReference<juce::Component> (host), body,
-                                              std::move (onClose));
+        const auto close =
+            makeCloseFunction (editor, juce::WeakReference<juce::Component> (host), body, std::move (onClose));
         host->closeFunction = close;
 
         editor->addAndMakeVisible (*host);

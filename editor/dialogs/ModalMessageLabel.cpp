@@ -52,7 +52,7 @@ namespace ostrik::ui
     void ModalMessageLabel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
     {
         // Swallowed either way: a dialog's message never scrolls what lies behind it.
-        if (! scrollBar.isVisible())
+        if (!scrollBar.isVisible())
             return;
 
         const auto step = wheel.isSmooth ? 512.0 : 140.0;

@@ -118,11 +118,23 @@ TEST (ConfirmDialog, ALongMessageScrollsByTheWheelAndKeepsInsideItsText)
 
     const auto wheel = [&label] (float deltaY, bool smooth)
     {
-        juce::MouseWheelDetails details {};
+        juce::MouseWheelDetails details{};
         details.deltaY = deltaY;
         details.isSmooth = smooth;
-        label.mouseWheelMove ({juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                               &label, &label, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1,
+        label.mouseWheelMove ({juce::Desktop::getInstance().getMainMouseSource(),
+                               {},
+                               {},
+                               0.0f,
+                               0.0f,
+                               0.0f,
+                               0.0f,
+                               0.0f,
+                               &label,
+                               &label,
+                               juce::Time::getCurrentTime(),
+                               {},
+                               juce::Time::getCurrentTime(),
+                               1,
                                false},
                               details);
     };
@@ -164,7 +176,7 @@ TEST (ConfirmDialog, CaptionsAreUpperCaseAndAnEmptyCancelLeavesOneCentredButton)
         SCOPED_TRACE ("\"" + c.confirmText + "\" / \"" + c.cancelText + "\"");
 
         // Both keys close every variant: Return with 1, Escape with 0.
-        for (const auto& [key, expected] : {std::pair {returnKey, 1}, std::pair {escape, 0}})
+        for (const auto& [key, expected] : {std::pair{returnKey, 1}, std::pair{escape, 0}})
         {
             DialogRig rig;
             std::vector<int> results;
@@ -190,7 +202,7 @@ TEST (ConfirmDialog, CaptionsAreUpperCaseAndAnEmptyCancelLeavesOneCentredButton)
 
             EXPECT_TRUE (DialogRig::press (rig.top(), key));
             DialogRig::deliverPosted();
-            EXPECT_EQ (results, std::vector<int> {expected});
+            EXPECT_EQ (results, std::vector<int>{expected});
         }
     }
 }
@@ -208,7 +220,7 @@ TEST (ConfirmDialog, TheButtonsAnswerAndTheHostDrawsWithTheBodysLook)
         EXPECT_EQ (&body.messageLabel.getLookAndFeel(), &body.lookAndFeel);
 
         (confirm ? body.confirmButton : body.cancelButton).onClick();
-        EXPECT_EQ (results, std::vector<int> {confirm ? 1 : 0}) << "a click answers at once";
+        EXPECT_EQ (results, std::vector<int>{confirm ? 1 : 0}) << "a click answers at once";
     }
 }
 
@@ -257,15 +269,20 @@ TEST (PresetNameDialog, AnswersWithTheTextTheFieldHoldsWhenItCloses)
         int expected;
     };
 
-    const auto inField = [] (PresetNameContent& body, const juce::KeyPress& key) { return body.textEditor.keyPressed (key); };
+    const auto inField = [] (PresetNameContent& body, const juce::KeyPress& key)
+    { return body.textEditor.keyPressed (key); };
 
     const Case cases[] = {
-        {"Return in the field", [&] (DialogRig&, PresetNameContent& body) { EXPECT_TRUE (inField (body, returnKey)); }, 1},
+        {"Return in the field", [&] (DialogRig&, PresetNameContent& body) { EXPECT_TRUE (inField (body, returnKey)); },
+         1},
         {"SAVE", [] (DialogRig&, PresetNameContent& body) { body.confirmButton.onClick(); }, 1},
         {"CANCEL", [] (DialogRig&, PresetNameContent& body) { body.cancelButton.onClick(); }, 0},
         {"Ctrl+Return reaching the dialog",
          [] (DialogRig& rig, PresetNameContent&)
-         { EXPECT_TRUE (DialogRig::press (rig.top(), juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0))); },
+         {
+             EXPECT_TRUE (DialogRig::press (
+                 rig.top(), juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
+         },
          1},
     };
 
@@ -275,7 +292,8 @@ TEST (PresetNameDialog, AnswersWithTheTextTheFieldHoldsWhenItCloses)
         DialogRig rig;
         std::vector<std::pair<int, juce::String>> results;
         Factory::showPresetNameDialog (rig.editor.get(), "Save preset", "Name your preset", "Factory Copy",
-                                       [&results] (int r, const juce::String& text) { results.emplace_back (r, text); });
+                                       [&results] (int r, const juce::String& text)
+                                       { results.emplace_back (r, text); });
         auto& body = nameBody (rig);
         // The field settles its initial text through the message loop; the user types after that.
         DialogRig::deliverPosted();

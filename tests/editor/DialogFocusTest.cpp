@@ -25,7 +25,7 @@ namespace
             editor->setVisible (true);
             editor->toFront (true);
 
-            for (int i = 0; i < 100 && ! editor->isShowing(); ++i)
+            for (int i = 0; i < 100 && !editor->isShowing(); ++i)
                 pumpMessages (20);
 
             pumpMessages (100);
@@ -51,7 +51,7 @@ ZYR_CHILD_PROCEDURE (presetNameDialogKeepsTheFocus)
 
     ShownEditor shown;
 
-    if (! shown.editor->isShowing() || shown.editor->getPeer() == nullptr)
+    if (!shown.editor->isShowing() || shown.editor->getPeer() == nullptr)
         return fail ("the editor's window did not show");
 
     std::vector<std::pair<int, juce::String>> results;
@@ -63,7 +63,7 @@ ZYR_CHILD_PROCEDURE (presetNameDialogKeepsTheFocus)
     auto& host = *shown.editor->dialogHosts.back();
     auto& field = dynamic_cast<VornDialog::PresetNameContent&> (*host.content).textEditor;
 
-    if (! field.hasKeyboardFocus (false))
+    if (!field.hasKeyboardFocus (false))
         return fail ("the text field does not have the focus");
 
     if (field.getHighlightedRegion() != juce::Range<int> (0, 12))
@@ -71,7 +71,7 @@ ZYR_CHILD_PROCEDURE (presetNameDialogKeepsTheFocus)
 
     shown.key (juce::KeyPress (juce::KeyPress::tabKey));
 
-    if (! field.hasKeyboardFocus (false))
+    if (!field.hasKeyboardFocus (false))
         return fail ("Tab took the focus away from the text field");
 
     for (const auto ch : {'M', 'y'})
@@ -83,18 +83,18 @@ ZYR_CHILD_PROCEDURE (presetNameDialogKeepsTheFocus)
     shown.key (juce::KeyPress (juce::KeyPress::escapeKey));
     pumpMessages (100);
 
-    if (! results.empty() || host.closing || ! field.hasKeyboardFocus (false))
+    if (!results.empty() || host.closing || !field.hasKeyboardFocus (false))
         return fail ("Escape in the text field closed the dialog or moved the focus");
 
     shown.key (juce::KeyPress (juce::KeyPress::returnKey));
 
-    if (results != std::vector<std::pair<int, juce::String>> {{1, "My"}})
+    if (results != std::vector<std::pair<int, juce::String>>{{1, "My"}})
         return fail ("Return in the text field did not answer (1, \"My\")");
 
-    for (int i = 0; i < 50 && ! shown.editor->dialogHosts.empty(); ++i)
+    for (int i = 0; i < 50 && !shown.editor->dialogHosts.empty(); ++i)
         pumpMessages (20);
 
-    if (! shown.editor->dialogHosts.empty())
+    if (!shown.editor->dialogHosts.empty())
         return fail ("the dialog did not go after its fade-out");
 
     return 0;
@@ -119,19 +119,19 @@ ZYR_CHILD_PROCEDURE (confirmDialogAnswersKeysFromTheWindow)
 
     auto& upper = *shown.editor->dialogHosts.back();
 
-    if (! upper.hasKeyboardFocus (true))
+    if (!upper.hasKeyboardFocus (true))
         return fail ("the top dialog does not have the focus");
 
     for (const auto shift : {false, true})
         shown.key (juce::KeyPress (juce::KeyPress::tabKey, shift ? juce::ModifierKeys::shiftModifier : 0, 0));
 
-    if (! upper.hasKeyboardFocus (true))
+    if (!upper.hasKeyboardFocus (true))
         return fail ("Tab moved the focus out of the top dialog");
 
     shown.key (juce::KeyPress (juce::KeyPress::escapeKey));
     pumpMessages (50);
 
-    if (results != std::vector<int> {0})
+    if (results != std::vector<int>{0})
         return fail ("Escape did not cancel the top dialog");
 
     for (int i = 0; i < 50 && shown.editor->dialogHosts.size() > 1; ++i)
@@ -139,24 +139,45 @@ ZYR_CHILD_PROCEDURE (confirmDialogAnswersKeysFromTheWindow)
 
     auto& lower = *shown.editor->dialogHosts.front();
 
-    if (shown.editor->dialogHosts.size() != 1 || ! lower.hasKeyboardFocus (true))
+    if (shown.editor->dialogHosts.size() != 1 || !lower.hasKeyboardFocus (true))
         return fail ("the remaining dialog did not get the focus back");
 
     shown.key (juce::KeyPress (juce::KeyPress::returnKey));
     pumpMessages (50);
 
-    if (results != std::vector<int> {0, 1})
+    if (results != std::vector<int>{0, 1})
         return fail ("Return did not confirm the remaining dialog");
 
     return 0;
 }
 
+namespace
+{
+    // libX11 builds its locale tables once, for the first window title, and JUCE unloads the
+    // library before a sanitizer's leak check: only the caller names them.
+    int runWindowChild (const char* procedure)
+    {
+        static const auto suppressions = []
+        {
+            // In the test's temporary home, which goes with the test program.
+            auto file =
+                juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lsan-window.supp");
+            file.replaceWithText ("leak:juce::XWindowSystem::setTitle\n");
+            return file;
+        }();
+
+        const auto lsan = "suppressions=" + suppressions.getFullPathName().toStdString() +
+                          ":print_suppressions=0:fast_unwind_on_malloc=0";
+        return zyr::test::runChild ({procedure, {{"LSAN_OPTIONS", lsan}}});
+    }
+}
+
 TEST (DialogFocus, TheNameDialogKeepsTheFocusInItsTextField)
 {
-    EXPECT_EQ (zyr::test::runChild ({"presetNameDialogKeepsTheFocus"}), 0);
+    EXPECT_EQ (runWindowChild ("presetNameDialogKeepsTheFocus"), 0);
 }
 
 TEST (DialogFocus, StackedDialogsAnswerKeysFromTheWindowAndHandTheFocusDown)
 {
-    EXPECT_EQ (zyr::test::runChild ({"confirmDialogAnswersKeysFromTheWindow"}), 0);
+    EXPECT_EQ (runWindowChild ("confirmDialogAnswersKeysFromTheWindow"), 0);
 }

@@ -118,7 +118,7 @@ TEST (DialogKeys, OnlyTheFirstAnswerCounts)
 
         c.answer (rig, body);
         DialogRig::deliverPosted();
-        EXPECT_EQ (results, std::vector<int> {c.expected});
+        EXPECT_EQ (results, std::vector<int>{c.expected});
         EXPECT_TRUE (rig.top().closing);
 
         // Fading out: every key is swallowed, nothing more is reported.
@@ -166,7 +166,7 @@ TEST (DialogKeys, ReturnConfirmsWhenTheBodyAllowsItAndCtrlReturnAlways)
         EXPECT_EQ (DialogRig::press (rig.top(), juce::KeyPress (juce::KeyPress::returnKey, c.mods, 0)), c.confirms)
             << "a Return the dialog does not use goes on to the editor";
         DialogRig::deliverPosted();
-        EXPECT_EQ (results.values, c.confirms ? std::vector<int> {1} : std::vector<int> {});
+        EXPECT_EQ (results.values, c.confirms ? std::vector<int>{1} : std::vector<int>{});
         EXPECT_EQ (rig.top().closing, c.confirms);
     }
 }
@@ -187,7 +187,7 @@ TEST (DialogKeys, OtherKeysGoOnToTheEditorAndNothingClosesInsideTheKeyEvent)
     EXPECT_FALSE (rig.top().closing);
 
     DialogRig::deliverPosted();
-    EXPECT_EQ (results.values, std::vector<int> {0});
+    EXPECT_EQ (results.values, std::vector<int>{0});
 }
 
 // The dimming never darkens twice: a dialog opened over another continues from the level the first
@@ -222,7 +222,7 @@ TEST (DialogBackdrop, ASecondDialogTakesTheBackdropOverAndGivesItBackWhereItStan
 
     EXPECT_TRUE (DialogRig::press (upper, escape));
     DialogRig::deliverPosted();
-    EXPECT_EQ (second.values, std::vector<int> {0});
+    EXPECT_EQ (second.values, std::vector<int>{0});
     EXPECT_TRUE (lower.backdropEnabled);
     EXPECT_FALSE (upper.backdropEnabled);
     EXPECT_FLOAT_EQ (lower.backdropLevel, 0.75f);
@@ -257,7 +257,7 @@ TEST (DialogTransitions, ACloseDuringTheOpeningFadesOutFromWhereItStood)
 
     EXPECT_TRUE (DialogRig::press (host, escape));
     DialogRig::deliverPosted();
-    ASSERT_EQ (results.values, std::vector<int> {0}) << "the answer comes before the fade-out";
+    ASSERT_EQ (results.values, std::vector<int>{0}) << "the answer comes before the fade-out";
     EXPECT_TRUE (host.closing);
     EXPECT_FALSE (holder.isEnabled());
     EXPECT_FLOAT_EQ (host.closeStartAlpha, halfway);
@@ -340,14 +340,14 @@ TEST (DialogThreads, ACloseFromOtherThreadsReportsOnceOnTheMessageThread)
     std::function<void (int)> close;
     openPlain (rig, results, true, 300, 200, &close);
 
-    std::atomic<bool> go {false};
+    std::atomic<bool> go{false};
     std::vector<std::thread> threads;
 
     for (int i = 0; i < 4; ++i)
         threads.emplace_back (
             [&, copy = close, i]
             {
-                while (! go.load())
+                while (!go.load())
                     std::this_thread::yield();
 
                 copy (i % 2);
@@ -380,11 +380,12 @@ TEST (DialogStack, NothingIsShownWithoutAnEditorOrOffTheMessageThread)
     EXPECT_TRUE (deleted);
 
     deleted = false;
-    std::thread ([&]
-                 {
-                     Factory::showOwnedModal (rig.editor.get(), std::make_unique<PlainBody> (true, 10, 10, &deleted),
-                                              nullptr, results.recorder());
-                 })
+    std::thread (
+        [&]
+        {
+            Factory::showOwnedModal (rig.editor.get(), std::make_unique<PlainBody> (true, 10, 10, &deleted), nullptr,
+                                     results.recorder());
+        })
         .join();
     EXPECT_TRUE (deleted);
     EXPECT_EQ (rig.open(), 0u);

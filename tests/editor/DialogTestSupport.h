@@ -43,7 +43,8 @@ namespace zyr::test::dialogs
 
             // A step may end a closing transition and delete its host.
             for (auto& ref : hosts)
-                if (auto* h = dynamic_cast<ostrik::ui::ModalTransitionHost*> (ref.get()); h != nullptr && h->isTimerRunning())
+                if (auto* h = dynamic_cast<ostrik::ui::ModalTransitionHost*> (ref.get());
+                    h != nullptr && h->isTimerRunning())
                     h->timerCallback();
         }
 
