@@ -30,13 +30,6 @@ namespace
         return {&editor.previousButton, &editor.presetBox, &editor.nextButton};
     }
 
-    void stopHoverAtOnce (BarButton& button)
-    {
-        button.hoverLevel = button.hoverFrom = button.hoverTo = 0.0f;
-        button.hoverAnimating = false;
-        button.repaint();
-    }
-
     // The framework's command that makes a call-out dismiss itself (and later delete itself).
     constexpr int callOutBoxDismissCommandId = 0x4f83a04b;
 }
@@ -361,7 +354,7 @@ void ZyrAudioProcessorEditor::dismissPresetCallouts()
     if (isClosing)
     {
         for (auto* button : presetBarButtons (*this))
-            stopHoverAtOnce (*button);
+            button->stopHoverAnimation();
     }
     else
     {
@@ -391,7 +384,7 @@ void ZyrAudioProcessorEditor::updatePresetBarHoverLock()
     if (isClosing)
     {
         for (auto* button : presetBarButtons (*this))
-            stopHoverAtOnce (*button);
+            button->stopHoverAnimation();
     }
     else
     {

@@ -1,5 +1,6 @@
 #include "editor/PresetCalloutContent.h"
 
+#include "editor/dialogs/MessageText.h"
 #include "engine/PresetStore.h"
 #include "ui/CardPainter.h"
 #include "ui/Typefaces.h"
@@ -13,19 +14,6 @@ namespace VornDialog
         const juce::String noticeText ("Some factory presets couldn't be updated. If this continues, contact support.");
 
         juce::String folderKeyOf (const PresetRow& row) { return row.key.isNotEmpty() ? row.key : row.name; }
-
-        // The height the notice's text takes at a width, laid out as the dialogs lay out theirs.
-        int noticeTextHeight (const juce::Label& label, int width)
-        {
-            juce::AttributedString text;
-            text.append (label.getText(), label.getFont(), label.findColour (juce::Label::textColourId));
-            text.setJustification (juce::Justification::centred);
-            text.setWordWrap (juce::AttributedString::byChar);
-
-            juce::TextLayout layout;
-            layout.createLayout (text, width < 16 ? 1.0f : (float) (width - 14));
-            return (int) std::ceil (layout.getHeight()) + 4;
-        }
 
         const CardStyle& presetCardStyle()
         {
@@ -226,7 +214,7 @@ namespace VornDialog
             noticeLabel.setColour (juce::Label::textColourId, juce::Colours::white);
             noticeLabel.setText (noticeText, juce::dontSendNotification);
 
-            const auto l = juce::jmin (e, noticeTextHeight (noticeLabel, d), e / 2);
+            const auto l = juce::jmin (e, measureMessageHeight (noticeLabel, d), e / 2);
             noticeLabel.setBounds (4, 4, d, l);
             list.setBounds (4, 4 + l, d, e - l);
         }

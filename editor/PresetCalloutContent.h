@@ -2,6 +2,7 @@
 
 #include "editor/HoverListBox.h"
 #include "editor/PresetRows.h"
+#include "editor/dialogs/ModalMessageLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,7 +42,7 @@ namespace VornDialog
         static constexpr int rowHeight = 28;
         static constexpr int maxShownRows = 14;
 
-        juce::Label noticeLabel;
+        ostrik::ui::ModalMessageLabel noticeLabel;
         std::vector<PresetRow> visibleRows;
         std::vector<PresetRow> allRows;
         std::map<juce::String, bool>* expandedFolders = nullptr;
