@@ -157,8 +157,10 @@ public:
     // Commands, clicks and keys
     void cycleChoiceParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
     void stepPreset (bool next);
+    // The preset box's click: closes an open browser (no re-opening for 220 ms) or opens it.
+    void togglePresetBrowser();
     // Opens a link; tests replace it so that no browser starts.
-    std::function<void (const juce::URL&)> launchUrl;
+    std::function<void (const juce::URL&)> launchUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
 
     // Shortcut setting
     void refreshShortcutsButton();
