@@ -1,7 +1,10 @@
 #include "tests/editor/CalloutTestSupport.h"
+#include "tests/host/VirtualDisplay.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/ui/UiEvents.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -484,4 +487,100 @@ TEST_F (Browser, HoveredRowFollowsTheMouse)
     list.mouseMove (mouseAt (list, {20.0f, 5.0f}, {20.0f, 5.0f}));
     list.mouseExit (mouseAt (list, {20.0f, 5.0f}, {20.0f, 5.0f}));
     EXPECT_EQ (list.hoveredRow, -1);
+}
+
+//==================================================================================================
+// In a real window on a virtual display, in a child process of its own so that no other test of
+// this program sees a display: the browser stays open while the process is in front, the bar keeps
+// its hover while the mouse leaves it, and the framework's own dismissal (Escape) releases the
+// lock, after which the buttons not under the mouse fade out.
+ZYR_CHILD_PROCEDURE (browserHoverLockInAWindow)
+{
+    if (zyr::host::useVirtualDisplay().isNotEmpty())
+        return 77;
+
+    int failures = 0;
+    const auto check = [&failures] (bool ok, const char* what)
+    {
+        if (! ok)
+        {
+            std::fprintf (stderr, "browser window: %s\n", what);
+            ++failures;
+        }
+    };
+
+    ZyrAudioProcessor processor;
+    auto editor = std::make_unique<ZyrAudioProcessorEditor> (processor);
+    juce::DocumentWindow window ("ZYR", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (40, 40);
+    window.setVisible (true);
+    window.toFront (true);
+
+    for (int i = 0; i < 100 && ! editor->isShowing(); ++i)
+        pumpMessages (20);
+
+    pumpMessages (200);
+    auto* peer = window.getPeer();
+    check (peer != nullptr && editor->isShowing(), "the editor shows");
+
+    if (peer == nullptr)
+        return 1;
+
+    const auto mouseTo = [&] (juce::Point<int> inEditor, juce::ModifierKeys mods)
+    {
+        const auto at = window.getLocalPoint (editor.get(), inEditor).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, 1.0f, 0.0f,
+                                juce::Time::currentTimeMillis());
+    };
+
+    // A press on the preset box opens the browser; then the mouse goes down to the pedal face.
+    const auto onBox = editor->presetBox.getBounds().getCentre();
+    mouseTo (onBox, {});
+    mouseTo (onBox, juce::ModifierKeys::leftButtonModifier);
+    mouseTo (onBox, {});
+    mouseTo ({500, 500}, {});
+    pumpMessages (400);
+
+    auto* box = editor->presetCallout.getComponent();
+    check (box != nullptr && box->isShowing(), "the browser is open after 400 ms");
+    check (box != nullptr && box->getBounds() == juce::Rectangle<int> (54, 55, 406, 400), "at its anchor");
+
+    for (auto* button : {&editor->previousButton, &editor->presetBox, &editor->nextButton})
+        check (button->hoverLevel == 1.0f, "the bar stays highlighted while the browser is open");
+
+    if (box == nullptr)
+        return 1;
+
+    check (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)), "Escape reaches the box");
+    pumpMessages (400);
+
+    check (editor->presetCallout.getComponent() == nullptr, "Escape closed the browser");
+
+    for (auto* button : {&editor->previousButton, &editor->presetBox, &editor->nextButton})
+    {
+        check (! (bool) button->getProperties().getWithDefault ("menuHoverLock", false), "the lock is released");
+        check (button->hoverLevel == 0.0f, "the bar faded out");
+    }
+
+    window.clearContentComponent();
+    editor.reset();
+    return failures;
+}
+
+TEST (BrowserWindow, HoverLockHeldWhileOpenAndReleasedByEscape)
+{
+    // libX11 builds its locale tables once, for the first window title, and JUCE unloads the
+    // library before a sanitizer's leak check: only the caller names them.
+    const auto suppressions = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                  .getChildFile ("lsan-browser-window.supp");
+    suppressions.replaceWithText ("leak:juce::XWindowSystem::setTitle\n");
+    const auto code = runChild ({"browserHoverLockInAWindow",
+                                 {{"LSAN_OPTIONS", "suppressions=" + suppressions.getFullPathName().toStdString()
+                                                       + ":print_suppressions=0:fast_unwind_on_malloc=0"}}});
+
+    if (code == 77)
+        GTEST_SKIP() << "no virtual display (is xvfb installed?)";
+
+    EXPECT_EQ (code, 0) << "failed checks (see above)";
 }
