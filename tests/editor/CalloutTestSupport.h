@@ -40,9 +40,20 @@ namespace zyr::test
             }
 
             editor.reset();
-            pumpMessages (30);
+            settleDelayedCalls();
             clearUserPresets();
             processor.reset();
+        }
+
+        // Runs every delayed call still waiting (re-anchoring, a 250 ms fade-out), so that none is
+        // left at the program's exit: a later one, waited for, comes after them.
+        static void settleDelayedCalls()
+        {
+            const auto done = std::make_shared<bool> (false);
+            juce::Timer::callAfterDelay (260, [done] { *done = true; });
+
+            for (int i = 0; i < 500 && ! *done; ++i)
+                pumpMessages (10);
         }
 
         // Everything below the root but the factory presets and their manifest.

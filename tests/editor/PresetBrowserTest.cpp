@@ -4,6 +4,7 @@
 #include "tests/ui/UiEvents.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -554,34 +555,45 @@ ZYR_CHILD_PROCEDURE (browserHoverLockInAWindow)
                                 juce::Time::currentTimeMillis());
     };
 
+    // Waits for a condition, as long as a loaded machine may need.
+    const auto waitFor = [] (auto condition)
+    {
+        for (int i = 0; i < 300 && !condition(); ++i)
+            pumpMessages (10);
+
+        return condition();
+    };
+
+    const std::array<BarButton*, 3> bar{&editor->previousButton, &editor->presetBox, &editor->nextButton};
+    const auto barAt = [&bar] (float level)
+    { return std::all_of (bar.begin(), bar.end(), [level] (BarButton* b) { return b->hoverLevel == level; }); };
+
     // A press on the preset box opens the browser; then the mouse goes down to the pedal face.
     const auto onBox = editor->presetBox.getBounds().getCentre();
     mouseTo (onBox, {});
     mouseTo (onBox, juce::ModifierKeys::leftButtonModifier);
     mouseTo (onBox, {});
     mouseTo ({500, 500}, {});
+
+    check (waitFor ([&] { return editor->presetCallout != nullptr && editor->presetCallout->isShowing(); }),
+           "the browser opens");
+    check (waitFor ([&] { return barAt (1.0f); }), "the bar is highlighted");
     pumpMessages (400);
 
     auto* box = editor->presetCallout.getComponent();
-    check (box != nullptr && box->isShowing(), "the browser is open after 400 ms");
+    check (box != nullptr && box->isShowing(), "the browser is still open 400 ms later");
     check (box != nullptr && box->getBounds() == juce::Rectangle<int> (54, 55, 406, 400), "at its anchor");
-
-    for (auto* button : {&editor->previousButton, &editor->presetBox, &editor->nextButton})
-        check (button->hoverLevel == 1.0f, "the bar stays highlighted while the browser is open");
+    check (barAt (1.0f), "the bar stays highlighted while the browser is open");
 
     if (box == nullptr)
         return 1;
 
     check (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)), "Escape reaches the box");
-    pumpMessages (400);
+    check (waitFor ([&] { return editor->presetCallout == nullptr; }), "Escape closes the browser");
+    check (waitFor ([&] { return barAt (0.0f); }), "the bar fades out");
 
-    check (editor->presetCallout.getComponent() == nullptr, "Escape closed the browser");
-
-    for (auto* button : {&editor->previousButton, &editor->presetBox, &editor->nextButton})
-    {
+    for (auto* button : bar)
         check (!(bool) button->getProperties().getWithDefault ("menuHoverLock", false), "the lock is released");
-        check (button->hoverLevel == 0.0f, "the bar faded out");
-    }
 
     window.clearContentComponent();
     editor.reset();
