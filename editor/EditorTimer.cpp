@@ -23,8 +23,6 @@ namespace
         return std::min (1.0f, (float) (now - since) / (float) durationMs);
     }
 
-    // Where a click lies on the screen, through every parent's transform (the resizable surface
-    // scales the whole editor), so that both listeners of one click compute the same point.
     // The click's own time: both listeners of one click see the same, while the millisecond
     // counter may tick between their calls and make one click look like two.
     juce::uint32 stampOf (const juce::MouseEvent& event)
@@ -32,6 +30,8 @@ namespace
         return (juce::uint32) event.eventTime.toMilliseconds();
     }
 
+    // Where a click lies on the screen, through every parent's transform (the resizable surface
+    // scales the whole editor), so that both listeners of one click compute the same point.
     juce::Point<int> screenPositionOf (const juce::MouseEvent& event)
     {
         if (event.eventComponent == nullptr)
@@ -61,13 +61,13 @@ void ZyrAudioProcessorEditor::OstrikGlobalMouseCloser::mouseDown (const juce::Mo
         return;
 
     const auto position = screenPositionOf (event);
-    const auto now = stampOf (event);
+    const auto stamp = stampOf (event);
 
-    if (owner->isSameCloseClick (now, position) || !owner->makerPanel.isVisible() || owner->openDialogCount > 0 ||
+    if (owner->isSameCloseClick (stamp, position) || !owner->makerPanel.isVisible() || owner->openDialogCount > 0 ||
         owner->isInsideMakerPanelOrHitbox (position))
         return;
 
-    owner->postMakerPanelClose (now, position);
+    owner->postMakerPanelClose (stamp, position);
 }
 
 //==================================================================================================
@@ -448,6 +448,8 @@ void ZyrAudioProcessorEditor::setInfoPanelExpanded (bool expanded)
     if (expanded)
     {
         syncUiFromParameters();
+        // A close still fading out would hide the panel again when it ends.
+        componentAnimator.cancelAnimation (&infoPanel, false);
         infoPanel.setVisible (true);
 
         if (!(infoPanel.isVisible() && juce::approximatelyEqual (infoPanel.getAlpha(), 1.0f)))
@@ -486,6 +488,7 @@ void ZyrAudioProcessorEditor::toggleMakerPanel()
     }
     else
     {
+        componentAnimator.cancelAnimation (&makerPanel, false);
         makerPanel.setVisible (true);
 
         if (!(makerPanel.isVisible() && juce::approximatelyEqual (makerPanel.getAlpha(), 1.0f)))
@@ -506,9 +509,9 @@ void ZyrAudioProcessorEditor::toggleMakerPanel()
     updateZOrder();
 }
 
-bool ZyrAudioProcessorEditor::isSameCloseClick (juce::uint32 now, juce::Point<int> screenPosition) const
+bool ZyrAudioProcessorEditor::isSameCloseClick (juce::uint32 stamp, juce::Point<int> screenPosition) const
 {
-    return now == lastPanelCloseClickMs && screenPosition == lastPanelCloseClickPos;
+    return stamp == lastPanelCloseClickMs && screenPosition == lastPanelCloseClickPos;
 }
 
 bool ZyrAudioProcessorEditor::isInsideMakerPanelOrHitbox (juce::Point<int> screenPosition) const
@@ -517,10 +520,10 @@ bool ZyrAudioProcessorEditor::isInsideMakerPanelOrHitbox (juce::Point<int> scree
            panelToggleHitbox.getScreenBounds().contains (screenPosition);
 }
 
-void ZyrAudioProcessorEditor::postMakerPanelClose (juce::uint32 now, juce::Point<int> screenPosition)
+void ZyrAudioProcessorEditor::postMakerPanelClose (juce::uint32 stamp, juce::Point<int> screenPosition)
 {
     // Stamped, so that the other listener of the same click posts nothing.
-    lastPanelCloseClickMs = now;
+    lastPanelCloseClickMs = stamp;
     lastPanelCloseClickPos = screenPosition;
     ++makerPanelClosesPosted;
 
@@ -536,14 +539,14 @@ void ZyrAudioProcessorEditor::postMakerPanelClose (juce::uint32 now, juce::Point
 void ZyrAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
     const auto position = screenPositionOf (event);
-    const auto now = stampOf (event);
+    const auto stamp = stampOf (event);
 
-    if (isClosing || isSameCloseClick (now, position))
+    if (isClosing || isSameCloseClick (stamp, position))
         return;
 
     if (makerPanel.isVisible() && openDialogCount < 1 && !isInsideMakerPanelOrHitbox (position))
     {
-        postMakerPanelClose (now, position);
+        postMakerPanelClose (stamp, position);
         return;
     }
 

@@ -150,9 +150,9 @@ public:
     // visibilityChanged and parentHierarchyChanged: the timer runs only while the editor shows.
     void followShowing();
     // The maker panel's outside click, seen by the editor and by the desktop closer alike.
-    bool isSameCloseClick (juce::uint32 now, juce::Point<int> screenPosition) const;
+    bool isSameCloseClick (juce::uint32 stamp, juce::Point<int> screenPosition) const;
     bool isInsideMakerPanelOrHitbox (juce::Point<int> screenPosition) const;
-    void postMakerPanelClose (juce::uint32 now, juce::Point<int> screenPosition);
+    void postMakerPanelClose (juce::uint32 stamp, juce::Point<int> screenPosition);
 
     // Commands, clicks and keys
     void cycleChoiceParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
