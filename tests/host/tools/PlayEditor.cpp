@@ -14,7 +14,10 @@ namespace
 {
     struct HostWindow : juce::DocumentWindow
     {
-        HostWindow() : juce::DocumentWindow ("ZYR VST3", juce::Colours::darkgrey, juce::DocumentWindow::closeButton) {}
+        HostWindow()
+            : juce::DocumentWindow ("ZYR VST3", juce::Colours::darkgrey, juce::DocumentWindow::closeButton)
+        {
+        }
         void closeButtonPressed() override { juce::JUCEApplicationBase::quit(); }
     };
 
@@ -75,9 +78,9 @@ namespace
         // A 220 Hz tone that swells and fades twice a second, paced like a sound card.
         void play()
         {
-            juce::AudioBuffer<float> block (juce::jmax (plugin.instance->getTotalNumInputChannels(),
-                                                        plugin.instance->getTotalNumOutputChannels()),
-                                            blockSize);
+            juce::AudioBuffer<float> block (
+                juce::jmax (plugin.instance->getTotalNumInputChannels(), plugin.instance->getTotalNumOutputChannels()),
+                blockSize);
             juce::MidiBuffer midi;
             double phase = 0.0, time = 0.0;
             auto next = std::chrono::steady_clock::now();
