@@ -25,6 +25,13 @@ namespace
 
     // Where a click lies on the screen, through every parent's transform (the resizable surface
     // scales the whole editor), so that both listeners of one click compute the same point.
+    // The click's own time: both listeners of one click see the same, while the millisecond
+    // counter may tick between their calls and make one click look like two.
+    juce::uint32 stampOf (const juce::MouseEvent& event)
+    {
+        return (juce::uint32) event.eventTime.toMilliseconds();
+    }
+
     juce::Point<int> screenPositionOf (const juce::MouseEvent& event)
     {
         if (event.eventComponent == nullptr)
@@ -54,7 +61,7 @@ void ZyrAudioProcessorEditor::OstrikGlobalMouseCloser::mouseDown (const juce::Mo
         return;
 
     const auto position = screenPositionOf (event);
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = stampOf (event);
 
     if (owner->isSameCloseClick (now, position) || !owner->makerPanel.isVisible() || owner->openDialogCount > 0 ||
         owner->isInsideMakerPanelOrHitbox (position))
@@ -441,6 +448,8 @@ void ZyrAudioProcessorEditor::setInfoPanelExpanded (bool expanded)
     if (expanded)
     {
         syncUiFromParameters();
+        // A close still fading out would hide the panel again when it ends.
+        componentAnimator.cancelAnimation (&infoPanel, false);
         infoPanel.setVisible (true);
 
         if (!(infoPanel.isVisible() && juce::approximatelyEqual (infoPanel.getAlpha(), 1.0f)))
@@ -479,6 +488,7 @@ void ZyrAudioProcessorEditor::toggleMakerPanel()
     }
     else
     {
+        componentAnimator.cancelAnimation (&makerPanel, false);
         makerPanel.setVisible (true);
 
         if (!(makerPanel.isVisible() && juce::approximatelyEqual (makerPanel.getAlpha(), 1.0f)))
@@ -529,7 +539,7 @@ void ZyrAudioProcessorEditor::postMakerPanelClose (juce::uint32 now, juce::Point
 void ZyrAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
     const auto position = screenPositionOf (event);
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = stampOf (event);
 
     if (isClosing || isSameCloseClick (now, position))
         return;

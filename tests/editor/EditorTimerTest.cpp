@@ -575,3 +575,98 @@ TEST (EditorTimer, BypassDimmingRestartsFromZeroDuringAFadeOut)
     editor.tickOverlayFade (dim, dim.phaseStartMs + 250);
     EXPECT_FALSE (dim.isVisible()) << "mode 2 hides";
 }
+
+//==================================================================================================
+// The phase-delay field follows host automation on the 0.01 ms grid, halves away from zero, at
+// most every 33 ms and never while the user is dragging or turning the wheel.
+TEST (EditorTimer, DelayFieldPollsTheParameterOnItsGrid)
+{
+    ZyrAudioProcessor processor;
+    ZyrAudioProcessorEditor editor (processor);
+    auto& delay = editor.phaseDelayControl;
+    float hostValue = 0.0f;
+    delay.getValue = [&] { return hostValue; };
+
+    struct Case
+    {
+        const char* name;
+        float hostMs;
+        float shown;
+    };
+
+    const Case cases[]{
+        {"on the grid", 2.5f, 2.5f},      {"a half rounds away from zero", 0.125f, 0.13f},
+        {"below the grid", 0.004f, 0.0f}, {"negative", -1.0f, 0.0f},
+        {"above the range", 7.0f, 6.0f},  {"not a number", std::nanf (""), 0.0f},
+        {"infinite", INFINITY, 6.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        hostValue = c.hostMs;
+        delay.value = 3.0f; // something else, so every case must be taken up
+        delay.lastPollMs = juce::Time::getMillisecondCounter() - 40;
+        editor.timerCallback();
+        EXPECT_NEAR (delay.value, c.shown, 1.0e-6f) << c.name;
+    }
+
+    // Not again within 33 ms of the last poll, nor during a drag or an open wheel gesture.
+    hostValue = 1.0f;
+    delay.value = 3.0f;
+    delay.lastPollMs = juce::Time::getMillisecondCounter();
+    editor.timerCallback();
+    EXPECT_EQ (delay.value, 3.0f) << "polled again within 33 ms";
+
+    delay.lastPollMs = juce::Time::getMillisecondCounter() - 40;
+    delay.dragging = true;
+    editor.timerCallback();
+    EXPECT_EQ (delay.value, 3.0f) << "polled during a drag";
+    delay.dragging = false;
+
+    int gestureEnds = 0;
+    delay.endGesture = [&] { ++gestureEnds; };
+    delay.wheelGestureOpen = true;
+    delay.lastWheelMs = juce::Time::getMillisecondCounter();
+    editor.timerCallback();
+    EXPECT_EQ (delay.value, 3.0f) << "polled during a wheel gesture";
+    EXPECT_EQ (gestureEnds, 0);
+
+    // A wheel gesture ends after 250 ms without a wheel event, with its gesture end; the poll
+    // resumes on the same tick.
+    delay.lastWheelMs = juce::Time::getMillisecondCounter() - 300;
+    editor.timerCallback();
+    EXPECT_FALSE (delay.wheelGestureOpen);
+    EXPECT_EQ (gestureEnds, 1);
+    EXPECT_EQ (delay.value, 1.0f);
+
+    delay.endGesture = nullptr;
+    delay.getValue = nullptr;
+}
+
+// The bus layout, the audio flag and the meters are read at most once per 16 ms, however often
+// the timer fires; a bus change reaches the channel button on the next such tick.
+TEST (EditorTimer, ThrottledStepsRunAtMostOncePer16Ms)
+{
+    ZyrAudioProcessor processor;
+    ZyrAudioProcessorEditor editor (processor);
+    EXPECT_EQ (editor.channelModeButton.getButtonText(), "STEREO");
+
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (processor.setBusesLayout (mono));
+    processor.audioActive = true;
+    editor.audioRunning = false;
+
+    editor.lastTimerTickMs = juce::Time::getMillisecondCounter();
+    editor.timerCallback();
+    EXPECT_FALSE (editor.audioRunning) << "throttled";
+    EXPECT_EQ (editor.channelModeButton.getButtonText(), "STEREO") << "throttled";
+
+    editor.lastTimerTickMs = juce::Time::getMillisecondCounter() - 16;
+    editor.timerCallback();
+    EXPECT_TRUE (editor.audioRunning);
+    EXPECT_EQ (editor.channelModeButton.getButtonText(), "MONO");
+    EXPECT_EQ (editor.lastInputChannels, 1);
+    EXPECT_EQ (editor.lastOutputChannels, 1);
+}

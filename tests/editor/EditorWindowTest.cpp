@@ -1,5 +1,6 @@
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/host/VirtualDisplay.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
@@ -81,9 +82,7 @@ namespace
 
     int runInWindow (const char* procedure)
     {
-        zyr::test::Child child;
-        child.procedure = procedure;
-        return zyr::test::runChild (child);
+        return zyr::test::editor::runWindowChild (procedure);
     }
 
 #define RUN_IN_WINDOW(procedure)                                                                                       \
@@ -228,4 +227,48 @@ ZYR_CHILD_PROCEDURE (changeWhileHiddenShowsWhenShown)
 TEST (EditorWindow, AChangeWhileHiddenShowsOnceVisible)
 {
     RUN_IN_WINDOW ("changeWhileHiddenShowsWhenShown");
+}
+
+//==================================================================================================
+// Reopened while its close is still fading out, a panel stays open: the fade's end must not hide
+// it again.
+ZYR_CHILD_PROCEDURE (panelReopenedDuringItsFadeStaysOpen)
+{
+    if (zyr::host::useVirtualDisplay().isNotEmpty())
+        return noDisplay;
+
+    Shown shown (100);
+    auto& editor = *shown.editor;
+
+    editor.setInfoPanelExpanded (true);
+    zyr::test::pumpMessages (300);
+    editor.setInfoPanelExpanded (false);
+    editor.setInfoPanelExpanded (true);
+    zyr::test::pumpMessages (400);
+    WINDOW_CHECK (editor.infoPanel.isVisible());
+    WINDOW_CHECK (editor.infoPanel.getAlpha() > 0.99f);
+
+    editor.toggleMakerPanel();
+    zyr::test::pumpMessages (300);
+    editor.toggleMakerPanel();
+    editor.toggleMakerPanel();
+    zyr::test::pumpMessages (400);
+    WINDOW_CHECK (editor.makerPanel.isVisible());
+    WINDOW_CHECK (editor.makerPanel.getAlpha() > 0.99f);
+    WINDOW_CHECK (editor.globalCloserActive);
+
+    // Closed and left alone, it fades out and stays closed; opened again, it fades back in.
+    editor.toggleMakerPanel();
+    zyr::test::pumpMessages (400);
+    WINDOW_CHECK (!editor.makerPanel.isVisible());
+    editor.toggleMakerPanel();
+    WINDOW_CHECK (editor.makerPanel.getAlpha() < 0.01f);
+    WINDOW_CHECK (pumpUntil ([&] { return editor.makerPanel.getAlpha() > 0.99f; }, 1000));
+
+    return failures;
+}
+
+TEST (EditorWindow, APanelReopenedDuringItsFadeStaysOpen)
+{
+    RUN_IN_WINDOW ("panelReopenedDuringItsFadeStaysOpen");
 }
