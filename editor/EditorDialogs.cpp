@@ -104,3 +104,12 @@ void ZyrAudioProcessorEditor::destroyDialogHost (juce::Component* host)
     doomed.reset();
     updateDialogStack();
 }
+
+void ZyrAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (isClosing || openDialogCount < 1)
+        return;
+
+    if (auto* top = topDialogHost.get(); top != nullptr && top->isShowing())
+        top->grabKeyboardFocus();
+}

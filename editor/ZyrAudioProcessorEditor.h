@@ -197,6 +197,9 @@ public:
     void updateDialogStack();
     void releaseDialogHost (juce::Component* host);
     void destroyDialogHost (juce::Component* host);
+    // While a dialog is open the keys belong to it: a focus that lands on the editor (the
+    // window's own focus-in, say) goes on to the top dialog.
+    void focusGained (FocusChangeType cause) override;
 
     //==============================================================================================
     // State and resources

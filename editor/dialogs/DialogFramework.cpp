@@ -168,6 +168,19 @@ namespace VornDialog
         return std::make_unique<DialogFocusTraverser> (*this);
     }
 
+    void EmbeddedDialogHost::focusGained (FocusChangeType)
+    {
+        if (auto* part = focusedPart.getComponent(); part != nullptr && isParentOf (part) && part->isShowing())
+            part->grabKeyboardFocus();
+    }
+
+    void EmbeddedDialogHost::focusLost (FocusChangeType)
+    {
+        // The focus is already where it went.
+        if (auto* now = getCurrentlyFocusedComponent(); now != nullptr && isParentOf (now))
+            focusedPart = now;
+    }
+
     void EmbeddedDialogHost::requestCloseAsync (int result)
     {
         if (!closeFunction)

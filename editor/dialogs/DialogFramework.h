@@ -48,6 +48,10 @@ namespace VornDialog
         using ostrik::ui::ModalTransitionHost::timerCallback;
         // Tab moves only between the dialog's own focusable parts, never to the pedal behind it.
         std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+        // The editor brings the top dialog to the front with the focus whenever it reorders its
+        // layers; the part of the dialog that had the focus (the name field) gets it back.
+        void focusGained (FocusChangeType cause) override;
+        void focusLost (FocusChangeType cause) override;
 
         // Calls closeFunction (result) from the message loop, never inside the caller.
         void requestCloseAsync (int result);
@@ -58,6 +62,8 @@ namespace VornDialog
         std::function<void (int)> closeFunction;
 
     private:
+        juce::Component::SafePointer<juce::Component> focusedPart;
+
         JUCE_DECLARE_NON_COPYABLE (EmbeddedDialogHost)
     };
 

@@ -3,6 +3,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <iostream>
+#include <typeinfo>
 
 // Keyboard focus needs a real window: these run in a child process of their own, on a virtual
 // display, and deliver keys through the window's peer as the windowing system would.
@@ -12,7 +13,9 @@ namespace
 
     int fail (const char* what)
     {
-        std::cerr << "dialog focus: " << what << std::endl;
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        std::cerr << "dialog focus: " << what << " (focus on "
+                  << (focused != nullptr ? typeid (*focused).name() : "nothing") << ")" << std::endl;
         return 1;
     }
 
@@ -25,7 +28,7 @@ namespace
             editor->setVisible (true);
             editor->toFront (true);
 
-            for (int i = 0; i < 100 && !editor->isShowing(); ++i)
+            for (int i = 0; i < 100 && !(editor->isShowing() && editor->getPeer()->isFocused()); ++i)
                 pumpMessages (20);
 
             pumpMessages (100);
@@ -51,8 +54,8 @@ ZYR_CHILD_PROCEDURE (presetNameDialogKeepsTheFocus)
 
     ShownEditor shown;
 
-    if (!shown.editor->isShowing() || shown.editor->getPeer() == nullptr)
-        return fail ("the editor's window did not show");
+    if (!shown.editor->isShowing() || !shown.editor->getPeer()->isFocused())
+        return fail ("the editor's window did not show or get the input focus");
 
     std::vector<std::pair<int, juce::String>> results;
     VornDialog::Factory::showPresetNameDialog (shown.editor.get(), "Save preset", "Name your preset", "Factory Copy",
@@ -68,6 +71,18 @@ ZYR_CHILD_PROCEDURE (presetNameDialogKeepsTheFocus)
 
     if (field.getHighlightedRegion() != juce::Range<int> (0, 12))
         return fail ("the proposed name is not all selected");
+
+    // The editor brings the top dialog to the front with the focus whenever it reorders its
+    // layers, and the window's focus-in gives the focus to the editor: the field keeps it.
+    shown.editor->updateZOrder();
+
+    if (!field.hasKeyboardFocus (false))
+        return fail ("reordering the editor's layers took the focus from the text field");
+
+    shown.editor->grabKeyboardFocus();
+
+    if (!field.hasKeyboardFocus (false))
+        return fail ("a focus landing on the editor did not go on to the text field");
 
     shown.key (juce::KeyPress (juce::KeyPress::tabKey));
 
@@ -106,6 +121,10 @@ ZYR_CHILD_PROCEDURE (confirmDialogAnswersKeysFromTheWindow)
         return fail (whyNot.toRawUTF8());
 
     ShownEditor shown;
+
+    if (!shown.editor->isShowing() || !shown.editor->getPeer()->isFocused())
+        return fail ("the editor's window did not show or get the input focus");
+
     std::vector<int> results;
     const auto open = [&]
     {

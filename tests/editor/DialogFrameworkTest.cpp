@@ -110,6 +110,7 @@ TEST (DialogKeys, OnlyTheFirstAnswerCounts)
     {
         SCOPED_TRACE (c.name);
         DialogRig rig;
+        const auto pedalChildren = rig.editor->getNumChildComponents();
         std::vector<int> results;
         Factory::showConfirm (rig.editor.get(), "Delete preset", "Delete it?", "Delete", "Cancel",
                               [&results] (int r) { results.push_back (r); });
@@ -132,7 +133,7 @@ TEST (DialogKeys, OnlyTheFirstAnswerCounts)
         EXPECT_EQ (rig.open(), 0u);
         EXPECT_EQ (rig.editor->openDialogCount, 0);
         EXPECT_EQ (rig.editor->topDialogHost.get(), nullptr);
-        EXPECT_EQ (rig.editor->getNumChildComponents(), 0);
+        EXPECT_EQ (rig.editor->getNumChildComponents(), pedalChildren);
     }
 }
 
@@ -373,6 +374,7 @@ TEST (DialogStack, NothingIsShownWithoutAnEditorOrOffTheMessageThread)
 {
     DialogRig rig;
     Results results;
+    const auto pedalChildren = rig.editor->getNumChildComponents();
 
     bool deleted = false;
     Factory::showOwnedModal (nullptr, std::make_unique<PlainBody> (true, 10, 10, &deleted), nullptr,
@@ -389,7 +391,7 @@ TEST (DialogStack, NothingIsShownWithoutAnEditorOrOffTheMessageThread)
         .join();
     EXPECT_TRUE (deleted);
     EXPECT_EQ (rig.open(), 0u);
-    EXPECT_EQ (rig.editor->getNumChildComponents(), 0);
+    EXPECT_EQ (rig.editor->getNumChildComponents(), pedalChildren);
 
     Factory::showOwnedModal (rig.editor.get(), nullptr, nullptr, results.recorder());
     EXPECT_EQ (rig.open(), 0u);
@@ -398,7 +400,7 @@ TEST (DialogStack, NothingIsShownWithoutAnEditorOrOffTheMessageThread)
     juce::Component stranger;
     rig.editor->addChildComponent (stranger);
     rig.editor->destroyDialogHost (&stranger);
-    EXPECT_EQ (rig.editor->getNumChildComponents(), 1);
+    EXPECT_EQ (rig.editor->getNumChildComponents(), pedalChildren + 1);
     rig.editor->removeChildComponent (&stranger);
     EXPECT_TRUE (results.values.empty());
 }
@@ -413,15 +415,12 @@ TEST (DialogDimming, TheBypassDimmingComesBackWhenTheLastDialogCloses)
         DialogRig rig;
         auto& dimming = rig.editor->bypassDimOverlay;
 
-        if (bypassed)
-        {
-            // Where the display sync and the overlay fade leave it.
-            rig.editor->bypassDimmingShown = true;
-            dimming.mode = 1;
-            dimming.peakAlpha = 0.72f;
-            dimming.setAlpha (0.72f);
-            dimming.setVisible (true);
-        }
+        rig.processor.apvts.getParameter (ids::bypassOn)->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+        rig.editor->syncUiFromParameters();
+        ASSERT_EQ (rig.editor->bypassDimmingShown, bypassed);
+        ASSERT_EQ (dimming.isVisible(), bypassed);
+        // Faded in, as the editor's timer leaves it.
+        dimming.setAlpha (dimming.peakAlpha);
 
         Results results;
         openPlain (rig, results);
