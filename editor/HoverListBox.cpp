@@ -2,7 +2,10 @@
 
 namespace VornDialog
 {
-    HoverListBox::HoverListBox() { attachToViewedComponent(); }
+    HoverListBox::HoverListBox()
+    {
+        attachToViewedComponent();
+    }
 
     HoverListBox::~HoverListBox()
     {
@@ -10,8 +13,14 @@ namespace VornDialog
             viewed->removeMouseListener (this);
     }
 
-    void HoverListBox::mouseMove (const juce::MouseEvent& event) { updateHoveredRow (event); }
-    void HoverListBox::mouseDrag (const juce::MouseEvent& event) { updateHoveredRow (event); }
+    void HoverListBox::mouseMove (const juce::MouseEvent& event)
+    {
+        updateHoveredRow (event);
+    }
+    void HoverListBox::mouseDrag (const juce::MouseEvent& event)
+    {
+        updateHoveredRow (event);
+    }
 
     void HoverListBox::updateHoveredRow (const juce::MouseEvent& event)
     {

@@ -9,7 +9,10 @@ namespace
     const juce::String defaultPresetKey ("Factory/Default");
 
     // Natural order with case ignored: digits compare by value, "My 9" before "My 10".
-    bool naturallyBefore (const juce::String& a, const juce::String& b) { return a.compareNatural (b, false) < 0; }
+    bool naturallyBefore (const juce::String& a, const juce::String& b)
+    {
+        return a.compareNatural (b, false) < 0;
+    }
 
     bool lowerCaseNaturallyBefore (const juce::String& a, const juce::String& b)
     {
@@ -38,10 +41,10 @@ bool ZyrAudioProcessorEditor::isFactoryPresetKey (const juce::String& key)
 {
     const auto t = key.trim().replace ("\\", "/");
 
-    if (! t.containsChar ('/'))
+    if (!t.containsChar ('/'))
         return false;
 
-    return ! t.startsWithIgnoreCase ("User/");
+    return !t.startsWithIgnoreCase ("User/");
 }
 
 void ZyrAudioProcessorEditor::rebuildPresetList()
@@ -68,12 +71,14 @@ void ZyrAudioProcessorEditor::rebuildPresetList()
     }
 
     std::stable_sort (presetList.begin(), presetList.end(),
-                      [] (const PresetListEntry& a, const PresetListEntry& b) { return naturallyBefore (a.key, b.key); });
+                      [] (const PresetListEntry& a, const PresetListEntry& b)
+                      { return naturallyBefore (a.key, b.key); });
 
-    const auto hasDefault = std::any_of (presetList.begin(), presetList.end(), [] (const PresetListEntry& entry)
-                                         { return entry.key.equalsIgnoreCase (defaultPresetKey); });
+    const auto hasDefault =
+        std::any_of (presetList.begin(), presetList.end(),
+                     [] (const PresetListEntry& entry) { return entry.key.equalsIgnoreCase (defaultPresetKey); });
 
-    if (! hasDefault)
+    if (!hasDefault)
         presetList.push_back ({defaultPresetKey, "Default"});
 
     presetListBuilt = true;
@@ -112,7 +117,7 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
 
     dismissStateContextMenu();
 
-    if (! presetListBuilt)
+    if (!presetListBuilt)
         rebuildPresetList();
 
     // Group by folder; keys without a folder are loose.
@@ -132,12 +137,14 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
     for (auto& [folder, entries] : groups)
     {
         const auto isFactoryFolder = folder.equalsIgnoreCase ("Factory");
-        std::stable_sort (entries.begin(), entries.end(), [isFactoryFolder] (const auto& a, const auto& b)
+        std::stable_sort (entries.begin(), entries.end(),
+                          [isFactoryFolder] (const auto& a, const auto& b)
                           { return comparePresetRows (isFactoryFolder, a, b); });
     }
 
     std::stable_sort (loose.begin(), loose.end(),
-                      [] (const PresetListEntry& a, const PresetListEntry& b) { return naturallyBefore (a.key, b.key); });
+                      [] (const PresetListEntry& a, const PresetListEntry& b)
+                      { return naturallyBefore (a.key, b.key); });
 
     if (loose.empty() && groups.empty())
         loose.push_back ({defaultPresetKey, "Default"});
@@ -164,12 +171,14 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
         for (const auto& entry : exactFactory->second)
             factoryNames.addIfNotAlreadyThere (displayNameOf (entry.key), true);
 
-        loose.erase (std::remove_if (loose.begin(), loose.end(), [&factoryNames] (const PresetListEntry& entry)
+        loose.erase (std::remove_if (loose.begin(), loose.end(),
+                                     [&factoryNames] (const PresetListEntry& entry)
                                      { return factoryNames.contains (displayNameOf (entry.key), true); }),
                      loose.end());
     }
 
-    std::stable_sort (loose.begin(), loose.end(), [] (const PresetListEntry& a, const PresetListEntry& b)
+    std::stable_sort (loose.begin(), loose.end(),
+                      [] (const PresetListEntry& a, const PresetListEntry& b)
                       { return lowerCaseNaturallyBefore (a.key, b.key); });
 
     std::vector<PresetRow> rows;
@@ -182,7 +191,7 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
             addPresetRow (rows, entry);
     }
 
-    if (! loose.empty())
+    if (!loose.empty())
     {
         addFolderHeaderRow (rows, "User");
 
@@ -194,7 +203,7 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
     rows.push_back ({saveAction, {}, {}, false});
     rows.push_back ({deleteAction, {}, {}, false});
 
-    const auto canDeleteCurrent = ! isFactoryPresetKey (slotNames[(size_t) juce::jlimit (0, 1, activeSlot)]);
+    const auto canDeleteCurrent = !isFactoryPresetKey (slotNames[(size_t) juce::jlimit (0, 1, activeSlot)]);
 
     auto content = std::make_unique<VornDialog::PresetCalloutContent>();
     content->allRows = rows;
@@ -226,7 +235,6 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
     content->setOpaque (false);
 
     auto& list = content->list;
-    content->addAndMakeVisible (list);
     list.setModel (content.get());
     list.setMultipleSelectionEnabled (false);
     list.setRowHeight (VornDialog::PresetCalloutContent::rowHeight);
@@ -235,7 +243,6 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
     list.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId,
                                            juce::Colours::white.withAlpha ((juce::uint8) 0x80));
     list.getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, juce::Colour (0xff383838));
-    list.attachToViewedComponent();
 
     for (const auto& row : content->allRows)
         if (row.kind == folderHeader)
@@ -277,8 +284,8 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
 
     // The framework places the box around the target area; its top-left belongs at the anchor,
     // and goes back there after the framework's own layout passes.
-    const auto placeAtAnchor = [anchor] (ZyrAudioProcessorEditor& editor, juce::CallOutBox& b,
-                                         VornDialog::PresetCalloutContent* c)
+    const auto placeAtAnchor =
+        [anchor] (ZyrAudioProcessorEditor& editor, juce::CallOutBox& b, VornDialog::PresetCalloutContent* c)
     {
         const auto inParent = b.getParentComponent() != nullptr
                                   ? b.getParentComponent()->getLocalPoint (&editor, anchor)
@@ -322,9 +329,9 @@ void ZyrAudioProcessorEditor::dismissPresetCallouts()
     if (messageManager == nullptr)
         return;
 
-    if (! messageManager->isThisTheMessageThread())
+    if (!messageManager->isThisTheMessageThread())
     {
-        if (! isClosing)
+        if (!isClosing)
         {
             const juce::WeakReference<ZyrAudioProcessorEditor> self (this);
             juce::MessageManager::callAsync (
@@ -369,7 +376,7 @@ void ZyrAudioProcessorEditor::refreshPresetBarHover()
     const juce::Point<int> at (juce::roundToInt (mouse.x), juce::roundToInt (mouse.y));
 
     for (auto* button : presetBarButtons (*this))
-        if (! button->getScreenBounds().contains (at))
+        if (!button->getScreenBounds().contains (at))
             button->setHoverTarget (0.0f);
 }
 

@@ -13,7 +13,10 @@ namespace VornDialog
     {
         const juce::String noticeText ("Some factory presets couldn't be updated. If this continues, contact support.");
 
-        juce::String folderKeyOf (const PresetRow& row) { return row.key.isNotEmpty() ? row.key : row.name; }
+        juce::String folderKeyOf (const PresetRow& row)
+        {
+            return row.key.isNotEmpty() ? row.key : row.name;
+        }
 
         const CardStyle& presetCardStyle()
         {
@@ -76,6 +79,7 @@ namespace VornDialog
     PresetCalloutContent::PresetCalloutContent()
     {
         list.setName ("PresetList");
+        addAndMakeVisible (list);
     }
 
     PresetCalloutContent::~PresetCalloutContent() = default;
@@ -101,7 +105,7 @@ namespace VornDialog
         {
             if (row.kind == folderHeader)
                 expanded = isFolderExpanded (row);
-            else if (row.kind == preset && ! expanded)
+            else if (row.kind == preset && !expanded)
                 continue;
 
             shown.push_back (row);
@@ -177,14 +181,14 @@ namespace VornDialog
             }
         }
 
-        if (! scrolledToFolder)
+        if (!scrolledToFolder)
             viewport->setViewPosition (remembered);
 
         if (const auto current = firstVisibleCurrentRow(); current >= 0)
         {
             list.selectRow (current, true, true);
 
-            if (! pending)
+            if (!pending)
                 viewport->setViewPosition (remembered.x, current > 0 ? rowHeight * (current - 1) : 0);
         }
         else
@@ -237,7 +241,10 @@ namespace VornDialog
         }
     }
 
-    int PresetCalloutContent::getNumRows() { return (int) visibleRows.size(); }
+    int PresetCalloutContent::getNumRows()
+    {
+        return (int) visibleRows.size();
+    }
 
     void PresetCalloutContent::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height,
                                                  bool rowIsSelected)
@@ -350,7 +357,7 @@ namespace VornDialog
             case folderHeader:
             {
                 const auto k = folderKeyOf (row);
-                const auto expand = ! isFolderExpanded (row);
+                const auto expand = !isFolderExpanded (row);
                 auto& states = expandedFolders != nullptr ? *expandedFolders : ownExpandedFolders;
                 states[k] = expand;
                 lastToggledFolder = k;

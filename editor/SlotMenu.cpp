@@ -119,7 +119,7 @@ void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& 
             auto* editor = self.get();
             juce::MemoryBlock blob;
 
-            if (editor == nullptr || ! editor->processor.getSlotState (slot, blob))
+            if (editor == nullptr || !editor->processor.getSlotState (slot, blob))
                 return;
 
             // The cache's baseline can be stale after a host restore with the editor open: the
@@ -167,8 +167,8 @@ void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& 
             }
 
             // Checked again: another instance may have copied since the menu opened.
-            if (! editor->processor.isValidSlotState (blob.getData(), blob.getSize())
-                || ! editor->processor.setSlotState (slot, blob))
+            if (!editor->processor.isValidSlotState (blob.getData(), blob.getSize()) ||
+                !editor->processor.setSlotState (slot, blob))
                 return;
 
             editor->processor.setSlotMeta (slot, name.trim().isEmpty() ? juce::String (defaultSlotName) : name, dirty,
@@ -203,9 +203,10 @@ void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& 
             std::vector<float> values;
 
             for (auto* parameter : editor->trackedParams)
-                values.push_back (parameter != nullptr ? juce::jlimit (0.0f, 1.0f, parameter->getDefaultValue()) : 0.0f);
+                values.push_back (parameter != nullptr ? juce::jlimit (0.0f, 1.0f, parameter->getDefaultValue())
+                                                       : 0.0f);
 
-            if (! p.setSlotState (slot, blob))
+            if (!p.setSlotState (slot, blob))
                 return;
 
             p.setSlotMeta (slot, defaultSlotName, false, true, values);
@@ -246,9 +247,9 @@ void ZyrAudioProcessorEditor::dismissStateContextMenu()
     if (messageManager == nullptr)
         return;
 
-    if (! messageManager->isThisTheMessageThread())
+    if (!messageManager->isThisTheMessageThread())
     {
-        if (! isClosing)
+        if (!isClosing)
         {
             const juce::WeakReference<ZyrAudioProcessorEditor> self (this);
             juce::MessageManager::callAsync (

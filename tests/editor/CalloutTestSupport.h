@@ -48,8 +48,9 @@ namespace zyr::test
         // Everything below the root but the factory presets and their manifest.
         void clearUserPresets()
         {
-            for (const auto& child : root.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
-                                                          false, "*", juce::File::FollowSymlinks::no))
+            for (const auto& child :
+                 root.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
+                                      juce::File::FollowSymlinks::no))
                 if (child != store->factoryFolder)
                     child.deleteRecursively (false);
 
@@ -96,7 +97,8 @@ namespace zyr::test
         {
             if (parent != nullptr)
                 for (auto* child : parent->getChildren())
-                    if (auto* button = dynamic_cast<BarButton*> (child); button != nullptr && button->getButtonText() == text)
+                    if (auto* button = dynamic_cast<BarButton*> (child);
+                        button != nullptr && button->getButtonText() == text)
                         return button;
 
             return nullptr;

@@ -1,7 +1,10 @@
 #include "tests/editor/CalloutTestSupport.h"
+#include "tests/host/VirtualDisplay.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/ui/UiEvents.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,7 @@ namespace
     using Browser = CalloutFixture;
 
     // The factory folder as the browser shows it: Default first, then by name.
-    const std::vector<std::string> factoryRows {
+    const std::vector<std::string> factoryRows{
         "[FACTORY]",
         "Factory/Default",
         "Factory/Bass But Bigger",
@@ -30,7 +33,7 @@ namespace
         "Factory/Zyrageddon",
     };
 
-    const std::vector<std::string> actionRows {"---", "Save Preset", "Delete Current Preset"};
+    const std::vector<std::string> actionRows{"---", "Save Preset", "Delete Current Preset"};
 
     // Headers as "[NAME]", presets by key.
     std::vector<std::string> describe (const std::vector<PresetRow>& rows)
@@ -41,11 +44,21 @@ namespace
         {
             switch (row.kind)
             {
-                case folderHeader: text.push_back ("[" + row.name.toStdString() + "]"); break;
-                case preset: text.push_back (row.key.toStdString()); break;
-                case separator: text.push_back ("---"); break;
-                case saveAction: text.push_back ("Save Preset"); break;
-                case deleteAction: text.push_back ("Delete Current Preset"); break;
+                case folderHeader:
+                    text.push_back ("[" + row.name.toStdString() + "]");
+                    break;
+                case preset:
+                    text.push_back (row.key.toStdString());
+                    break;
+                case separator:
+                    text.push_back ("---");
+                    break;
+                case saveAction:
+                    text.push_back ("Save Preset");
+                    break;
+                case deleteAction:
+                    text.push_back ("Delete Current Preset");
+                    break;
             }
         }
 
@@ -89,19 +102,21 @@ TEST_F (Browser, ListsEveryPresetGroupedAndOrdered)
         std::vector<juce::String> files;
         std::vector<std::string> rows;
         std::vector<std::pair<juce::String, juce::String>> names; // key, shown name
-        juce::String listedButHidden;                                 // for previous and next only
+        juce::String listedButHidden;                             // for previous and next only
     };
 
-    const Case cases[] {
+    const Case cases[]{
         {"factory presets only", {}, concat ({factoryRows, actionRows}), {{"Factory/Default", "Default"}}, {}},
         {"natural order, case ignored",
          {"User/My 10.vorn", "User/My 9.vorn", "User/my 1.vorn"},
          concat ({factoryRows, {"[USER]", "User/my 1", "User/My 9", "User/My 10"}, actionRows}),
-         {{"User/My 9", "My 9"}}, {}},
+         {{"User/My 9", "My 9"}},
+         {}},
         {"other folders sort after the factory one",
          {"Live/Set 1.vorn", "aux/Bus.vorn", "User/Lead.vorn"},
          concat ({factoryRows, {"[AUX]", "aux/Bus", "[LIVE]", "Live/Set 1", "[USER]", "User/Lead"}, actionRows}),
-         {{"Live/Set 1", "Set 1"}}, {}},
+         {{"Live/Set 1", "Set 1"}},
+         {}},
         {"root presets under a second USER header, less the factory names",
          {"Solo.vorn", "default.vorn", "User/Mine.vorn"},
          concat ({factoryRows, {"[USER]", "User/Mine", "[USER]", "Solo"}, actionRows}),
@@ -110,11 +125,13 @@ TEST_F (Browser, ListsEveryPresetGroupedAndOrdered)
         {"only a trailing .vorn leaves the key",
          {"User/x.vorn.vorn"},
          concat ({factoryRows, {"[USER]", "User/x.vorn"}, actionRows}),
-         {{"User/x.vorn", "x.vorn"}}, {}},
+         {{"User/x.vorn", "x.vorn"}},
+         {}},
         {"a nested folder shows under its top folder",
          {"User/Live/Lead.vorn"},
          concat ({factoryRows, {"[USER]", "User/Live/Lead"}, actionRows}),
-         {{"User/Live/Lead", "Lead"}}, {}},
+         {{"User/Live/Lead", "Lead"}},
+         {}},
     };
 
     for (const auto& c : cases)
@@ -141,8 +158,8 @@ TEST_F (Browser, ListsEveryPresetGroupedAndOrdered)
         if (c.listedButHidden.isNotEmpty())
         {
             const auto& list = editor->presetList;
-            EXPECT_TRUE (std::any_of (list.begin(), list.end(), [&] (const PresetListEntry& e)
-                                      { return e.key == c.listedButHidden; }));
+            EXPECT_TRUE (std::any_of (list.begin(), list.end(),
+                                      [&] (const PresetListEntry& e) { return e.key == c.listedButHidden; }));
         }
 
         closeBrowser();
@@ -297,9 +314,15 @@ TEST_F (Browser, CurrentPresetInAFoldedFolderSelectsNothing)
 
 TEST (PresetKeys, FactoryKeys)
 {
-    const std::pair<const char*, bool> cases[] {
-        {"Factory/Default", true}, {"Live/Set 1", true},  {"Factory\\Default", true}, {"User/x", false},
-        {"user/x", false},         {" User\\x ", false},  {"x", false},               {"", false},
+    const std::pair<const char*, bool> cases[]{
+        {"Factory/Default", true},
+        {"Live/Set 1", true},
+        {"Factory\\Default", true},
+        {"User/x", false},
+        {"user/x", false},
+        {" User\\x ", false},
+        {"x", false},
+        {"", false},
         {"Users/x", true},
     };
 
@@ -419,8 +442,8 @@ TEST_F (Browser, NoticeWhenTheFactoryUpdateFailed)
                        "Some factory presets couldn't be updated. If this continues, contact support.");
             EXPECT_GT (notice.getHeight(), 14);
             EXPECT_LE (notice.getHeight(), inner / 2);
-            EXPECT_EQ (content->list.getBounds(), juce::Rectangle<int> (4, 4 + notice.getHeight(), 398,
-                                                                        inner - notice.getHeight()));
+            EXPECT_EQ (content->list.getBounds(),
+                       juce::Rectangle<int> (4, 4 + notice.getHeight(), 398, inner - notice.getHeight()));
         }
         else
         {
@@ -454,7 +477,7 @@ TEST_F (Browser, SmoothWheelFromTheRowsIsLeftToTheViewport)
     auto* rows = list.getViewport()->getViewedComponent();
     ASSERT_NE (rows, nullptr);
 
-    juce::MouseWheelDetails wheel {};
+    juce::MouseWheelDetails wheel{};
     wheel.deltaY = -0.5f;
 
     for (const bool smooth : {true, false})
@@ -464,7 +487,7 @@ TEST_F (Browser, SmoothWheelFromTheRowsIsLeftToTheViewport)
         wheel.isSmooth = smooth;
         list.mouseWheelMove (mouseAt (*rows, {10.0f, 10.0f}, {10.0f, 10.0f}), wheel);
         pumpMessages (10); // the scroll bar tells the viewport asynchronously
-        EXPECT_EQ (list.getViewport()->getViewPositionY() > 0, ! smooth);
+        EXPECT_EQ (list.getViewport()->getViewPositionY() > 0, !smooth);
     }
 }
 
@@ -484,4 +507,100 @@ TEST_F (Browser, HoveredRowFollowsTheMouse)
     list.mouseMove (mouseAt (list, {20.0f, 5.0f}, {20.0f, 5.0f}));
     list.mouseExit (mouseAt (list, {20.0f, 5.0f}, {20.0f, 5.0f}));
     EXPECT_EQ (list.hoveredRow, -1);
+}
+
+//==================================================================================================
+// In a real window on a virtual display, in a child process of its own so that no other test of
+// this program sees a display: the browser stays open while the process is in front, the bar keeps
+// its hover while the mouse leaves it, and the framework's own dismissal (Escape) releases the
+// lock, after which the buttons not under the mouse fade out.
+ZYR_CHILD_PROCEDURE (browserHoverLockInAWindow)
+{
+    if (zyr::host::useVirtualDisplay().isNotEmpty())
+        return 77;
+
+    int failures = 0;
+    const auto check = [&failures] (bool ok, const char* what)
+    {
+        if (!ok)
+        {
+            std::fprintf (stderr, "browser window: %s\n", what);
+            ++failures;
+        }
+    };
+
+    ZyrAudioProcessor processor;
+    auto editor = std::make_unique<ZyrAudioProcessorEditor> (processor);
+    juce::DocumentWindow window ("ZYR", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (40, 40);
+    window.setVisible (true);
+    window.toFront (true);
+
+    for (int i = 0; i < 100 && !editor->isShowing(); ++i)
+        pumpMessages (20);
+
+    pumpMessages (200);
+    auto* peer = window.getPeer();
+    check (peer != nullptr && editor->isShowing(), "the editor shows");
+
+    if (peer == nullptr)
+        return 1;
+
+    const auto mouseTo = [&] (juce::Point<int> inEditor, juce::ModifierKeys mods)
+    {
+        const auto at = window.getLocalPoint (editor.get(), inEditor).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, 1.0f, 0.0f,
+                                juce::Time::currentTimeMillis());
+    };
+
+    // A press on the preset box opens the browser; then the mouse goes down to the pedal face.
+    const auto onBox = editor->presetBox.getBounds().getCentre();
+    mouseTo (onBox, {});
+    mouseTo (onBox, juce::ModifierKeys::leftButtonModifier);
+    mouseTo (onBox, {});
+    mouseTo ({500, 500}, {});
+    pumpMessages (400);
+
+    auto* box = editor->presetCallout.getComponent();
+    check (box != nullptr && box->isShowing(), "the browser is open after 400 ms");
+    check (box != nullptr && box->getBounds() == juce::Rectangle<int> (54, 55, 406, 400), "at its anchor");
+
+    for (auto* button : {&editor->previousButton, &editor->presetBox, &editor->nextButton})
+        check (button->hoverLevel == 1.0f, "the bar stays highlighted while the browser is open");
+
+    if (box == nullptr)
+        return 1;
+
+    check (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)), "Escape reaches the box");
+    pumpMessages (400);
+
+    check (editor->presetCallout.getComponent() == nullptr, "Escape closed the browser");
+
+    for (auto* button : {&editor->previousButton, &editor->presetBox, &editor->nextButton})
+    {
+        check (!(bool) button->getProperties().getWithDefault ("menuHoverLock", false), "the lock is released");
+        check (button->hoverLevel == 0.0f, "the bar faded out");
+    }
+
+    window.clearContentComponent();
+    editor.reset();
+    return failures;
+}
+
+TEST (BrowserWindow, HoverLockHeldWhileOpenAndReleasedByEscape)
+{
+    // libX11 builds its locale tables once, for the first window title, and JUCE unloads the
+    // library before a sanitizer's leak check: only the caller names them.
+    const auto suppressions =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lsan-browser-window.supp");
+    suppressions.replaceWithText ("leak:juce::XWindowSystem::setTitle\n");
+    const auto code = runChild ({"browserHoverLockInAWindow",
+                                 {{"LSAN_OPTIONS", "suppressions=" + suppressions.getFullPathName().toStdString() +
+                                                       ":print_suppressions=0:fast_unwind_on_malloc=0"}}});
+
+    if (code == 77)
+        GTEST_SKIP() << "no virtual display (is xvfb installed?)";
+
+    EXPECT_EQ (code, 0) << "failed checks (see above)";
 }

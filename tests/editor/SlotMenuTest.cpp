@@ -56,7 +56,7 @@ namespace
         {
             juce::MemoryBlock blob;
 
-            if (! p.getSlotState (slot, blob))
+            if (!p.getSlotState (slot, blob))
                 return -1.0e9;
 
             const auto tree = detail::readSlotTree (blob.getData(), blob.getSize());
@@ -91,7 +91,7 @@ namespace
 // The menu of A and of B: four entries in order, the ends rounded, 32 pixels each.
 TEST_F (SlotMenu, EntriesAndShape)
 {
-    const std::array<const char*, 2> firstEntry {"Copy A to B", "Copy B to A"};
+    const std::array<const char*, 2> firstEntry{"Copy A to B", "Copy B to A"};
 
     for (int slot = 0; slot < 2; ++slot)
     {
@@ -102,20 +102,20 @@ TEST_F (SlotMenu, EntriesAndShape)
         EXPECT_EQ (menu->getBounds().getWidth(), 160);
         EXPECT_EQ (menu->getHeight(), 128);
 
-        const std::array<const char*, 4> entries {firstEntry[(size_t) slot], "Copy state", "Paste state",
-                                                  "Reset to default"};
-        const std::array<std::array<bool, 4>, 4> corners {{{true, true, false, false},
-                                                           {false, false, false, false},
-                                                           {false, false, false, false},
-                                                           {false, false, true, true}}};
+        const std::array<const char*, 4> entries{firstEntry[(size_t) slot], "Copy state", "Paste state",
+                                                 "Reset to default"};
+        const std::array<std::array<bool, 4>, 4> corners{{{true, true, false, false},
+                                                          {false, false, false, false},
+                                                          {false, false, false, false},
+                                                          {false, false, true, true}}};
 
         for (size_t i = 0; i < entries.size(); ++i)
         {
             auto* button = buttonNamed (menu, entries[i]);
             ASSERT_NE (button, nullptr) << entries[i];
             EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (0, 32 * (int) i, 160, 32));
-            const std::array<bool, 4> rounded {button->roundTopLeft, button->roundTopRight, button->roundBottomRight,
-                                               button->roundBottomLeft};
+            const std::array<bool, 4> rounded{button->roundTopLeft, button->roundTopRight, button->roundBottomRight,
+                                              button->roundBottomLeft};
             EXPECT_EQ (rounded, corners[i]) << entries[i];
             EXPECT_EQ (button->textIndent, 16);
         }
@@ -183,7 +183,7 @@ TEST_F (SlotMenu, InvalidClipboardDisablesPaste)
     juce::MemoryBlock otherType;
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("ZYRStateV1"), otherType);
 
-    const std::pair<const char*, juce::MemoryBlock> cases[] {
+    const std::pair<const char*, juce::MemoryBlock> cases[]{
         {"empty", {}}, {"garbage", garbage}, {"another tree", otherType}, {"a slot state", valid}};
 
     for (const auto& [what, blob] : cases)
