@@ -6,6 +6,7 @@ namespace
 {
     constexpr auto defaultPresetKey = "Factory/Default";
     constexpr int maxPresetNameLength = 64;
+    constexpr int nameRefused = 1; // the save code of a name or path refused here
 
     void showNotice (ZyrAudioProcessorEditor* editor, const juce::String& title, const juce::String& message)
     {
@@ -21,11 +22,11 @@ namespace
     {
         const juce::String retry ("We couldn't save your preset. Please try again.");
 
-        if (code == 1)
+        if (code == nameRefused)
             showInvalidName (editor);
-        else if (code >= 2 && code <= 6)
+        else if (code >= PresetStore::parentFolderNotCreated && code <= PresetStore::targetNotReplaced)
             showNotice (editor, "Preset not saved", retry);
-        else if (code == 7)
+        else if (code == PresetStore::stateNotSerialised)
             showNotice (editor, "Save Failed", retry);
         else
             showNotice (editor, "Save Failed", {});
@@ -230,7 +231,7 @@ void ZyrAudioProcessorEditor::savePresetWithName (const juce::String& name)
 
     const auto t = name.trim();
     const auto key = "User/" + t;
-    int code = 1;
+    int code = nameRefused;
 
     if (t.isNotEmpty() && !t.startsWithIgnoreCase ("Factory/"))
     {
@@ -241,12 +242,12 @@ void ZyrAudioProcessorEditor::savePresetWithName (const juce::String& name)
             code = presetStore->savePresetFile (file).code;
 
             // A reported success still has to show on disk.
-            if (code == 0 && !isUsableFile (file))
-                code = 6;
+            if (code == PresetStore::saved && !isUsableFile (file))
+                code = PresetStore::targetNotReplaced;
         }
     }
 
-    if (code != 0)
+    if (code != PresetStore::saved)
     {
         showSaveFailure (this, code);
         return;

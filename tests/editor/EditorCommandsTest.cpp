@@ -291,13 +291,21 @@ TEST (EditorCommands, PresetBoxClosesTheBrowserAndWaitsBeforeReopening)
     editor.buttonClicked (&editor.presetBox);
     ASSERT_NE (editor.presetCallout.getComponent(), nullptr);
 
+    const auto before = juce::Time::getMillisecondCounter();
     editor.handleCommandMessage (Editor::togglePresetMenuCommand);
+    const auto after = juce::Time::getMillisecondCounter();
     EXPECT_EQ (editor.presetCallout.getComponent(), nullptr);
     const auto guardEnd = editor.presetReopenNotBeforeMs;
-    EXPECT_GE (guardEnd - juce::Time::getMillisecondCounter(), 200u);
+    EXPECT_GE (guardEnd, before + 220u);
+    EXPECT_LE (guardEnd, after + 220u);
 
     editor.buttonClicked (&editor.presetBox);
-    EXPECT_EQ (editor.presetCallout.getComponent(), nullptr) << "within 220 ms";
+
+    // A loaded machine may take longer than the guard to get here.
+    if (juce::Time::getMillisecondCounter() < guardEnd)
+        EXPECT_EQ (editor.presetCallout.getComponent(), nullptr) << "within 220 ms";
+    else
+        editor.dismissPresetCallouts();
 
     while (juce::Time::getMillisecondCounter() < guardEnd)
         zyr::test::pumpMessages (10);

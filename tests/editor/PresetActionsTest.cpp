@@ -71,12 +71,13 @@ namespace
 
 TEST (PresetNames, CleanedAsTyped)
 {
-    const juce::String seventy = juce::String::repeatedString ("abcdefghij", 7);
+    const juce::String refused ("(refused)");
+    const auto a62 = juce::String::repeatedString ("a", 62), a63 = a62 + "a";
+    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
 
     struct Case
     {
-        juce::String typed;
-        const char* name; // nullptr: refused
+        juce::String typed, name;
     };
 
     const Case cases[]{
@@ -86,21 +87,22 @@ TEST (PresetNames, CleanedAsTyped)
         {"a:b", "a b"},
         {"x  /  y", "x y"},
         {"a\"*/:<>?\\|b", "a b"},
-        {juce::String ("tab\there") + juce::String::charToString (0x1f) + "x", "tab here x"},
+        {"tab\there" + juce::String::charToString (0x1f) + "x", "tab here x"},
         {"Test...", "Test"},
         {"Test. . .", "Test"},
-        {"...", nullptr},
-        {".", nullptr},
-        {"..", nullptr},
-        {"", nullptr},
-        {"   ", nullptr},
-        {".vorn", nullptr},
-        {"?*", nullptr},
+        {"...", refused},
+        {".", refused},
+        {"..", refused},
+        {"", refused},
+        {"   ", refused},
+        {".vorn", refused},
+        {"?*", refused},
         {"..x", "..x"},
-        {juce::CharPointer_UTF8 ("\xc3\x89lan \xf0\x9f\x8e\xb8"), "\xc3\x89lan \xf0\x9f\x8e\xb8"},
-        {seventy, "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcd"},
-        {juce::String::repeatedString ("a", 63) + " b" + "cdef", juce::String::repeatedString ("a", 63).toRawUTF8()},
-        {juce::String::repeatedString ("a", 62) + ". xyz", juce::String::repeatedString ("a", 62).toRawUTF8()},
+        {utf8 ("\xc3\x89lan \xf0\x9f\x8e\xb8"), utf8 ("\xc3\x89lan \xf0\x9f\x8e\xb8")},
+        {juce::String::repeatedString ("abcdefghij", 7),
+         "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcd"},
+        {a63 + " bcdef", a63}, // cut inside the name, then trimmed
+        {a62 + ". xyz", a62},  // cut, then the trailing dot and blank dropped
     };
 
     for (const auto& c : cases)
@@ -108,13 +110,9 @@ TEST (PresetNames, CleanedAsTyped)
         juce::String name ("unchanged");
         const bool valid = ZyrAudioProcessorEditor::cleanPresetName (c.typed, name);
 
-        EXPECT_EQ (valid, c.name != nullptr) << c.typed;
-
-        if (c.name != nullptr)
-        {
-            EXPECT_EQ (name, juce::String::fromUTF8 (c.name)) << c.typed;
-            EXPECT_LE (name.length(), 64) << c.typed;
-        }
+        EXPECT_EQ (valid, c.name != refused) << c.typed;
+        EXPECT_EQ (name, valid ? c.name : juce::String ("unchanged")) << c.typed;
+        EXPECT_LE (name.length(), 64) << c.typed;
     }
 }
 
