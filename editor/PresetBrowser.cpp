@@ -1,12 +1,13 @@
 #include "editor/PresetCalloutContent.h"
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/PresetStore.h"
+#include "engine/Slots.h"
 
 #include <algorithm>
 
 namespace
 {
-    const juce::String defaultPresetKey ("Factory/Default");
+    const juce::String defaultPresetKey (detail::defaultSlotName);
 
     // Natural order with case ignored: digits compare by value, "My 9" before "My 10".
     bool naturallyBefore (const juce::String& a, const juce::String& b)

@@ -70,8 +70,6 @@ namespace
         BarButton copyToOtherButton, copyStateButton, pasteStateButton, resetButton;
         std::function<void()> onClose;
     };
-
-    constexpr auto defaultSlotName = "Factory/Default";
 }
 
 void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& button)
@@ -133,7 +131,7 @@ void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& 
             {
                 const juce::ScopedLock hold (board.lock);
                 detail::copyBlob (board.blob, blob);
-                board.name = name.isEmpty() ? juce::String (defaultSlotName) : name;
+                board.name = name.isEmpty() ? juce::String (detail::defaultSlotName) : name;
                 board.dirty = editor->slotDirty[s];
                 board.hasBaseline = editor->slotHasBaseline[s];
                 board.values = values;
@@ -171,8 +169,8 @@ void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& 
                 !editor->processor.setSlotState (slot, blob))
                 return;
 
-            editor->processor.setSlotMeta (slot, name.trim().isEmpty() ? juce::String (defaultSlotName) : name, dirty,
-                                           hasBaseline, values);
+            editor->processor.setSlotMeta (slot, name.trim().isEmpty() ? juce::String (detail::defaultSlotName) : name,
+                                           dirty, hasBaseline, values);
             editor->refreshSlotUi (slot);
             editor->flashComponent (slot == 0 ? editor->slotAButton : editor->slotBButton, 0.35f);
         },
@@ -209,7 +207,7 @@ void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& 
             if (!p.setSlotState (slot, blob))
                 return;
 
-            p.setSlotMeta (slot, defaultSlotName, false, true, values);
+            p.setSlotMeta (slot, detail::defaultSlotName, false, true, values);
             editor->refreshSlotUi (slot);
             editor->flashComponent (slot == 0 ? editor->slotAButton : editor->slotBButton, 0.3f);
         },
