@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AaxAutomation.h"
+#include "editor/PresetRows.h"
 #include "editor/ShortcutSetting.h"
 #include "engine/ParameterIds.h"
 #include "engine/ZyrAudioProcessor.h"
@@ -31,30 +32,6 @@ namespace VornDialog
 {
     class EmbeddedDialogHost;
 }
-
-// One preset of the browser's flat list.
-struct PresetListEntry
-{
-    juce::String key;  // "Factory/Default", "User/My Sound", or a bare name
-    juce::String name; // what the row shows
-};
-
-enum PresetRowKind
-{
-    folderHeader = 0,
-    preset = 1,
-    separator = 2,
-    saveAction = 3,
-    deleteAction = 4
-};
-
-struct PresetRow
-{
-    PresetRowKind kind = preset;
-    juce::String key;
-    juce::String name;
-    bool isCurrent = false;
-};
 
 // The pedal editor: a fixed design of 512 x 528 units that the resizable surface scales.
 // Everything here runs on the message thread, except the destructor, which copes with a host that
@@ -180,8 +157,10 @@ public:
     // Commands, clicks and keys
     void cycleChoiceParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
     void stepPreset (bool next);
+    // The preset box's click: closes an open browser (no re-opening for 220 ms) or opens it.
+    void togglePresetBrowser();
     // Opens a link; tests replace it so that no browser starts.
-    std::function<void (const juce::URL&)> launchUrl;
+    std::function<void (const juce::URL&)> launchUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
 
     // Shortcut setting
     void refreshShortcutsButton();
@@ -218,6 +197,9 @@ public:
     void updateDialogStack();
     void releaseDialogHost (juce::Component* host);
     void destroyDialogHost (juce::Component* host);
+    // While a dialog is open the keys belong to it: a focus that lands on the editor (the
+    // window's own focus-in, say) goes on to the top dialog.
+    void focusGained (FocusChangeType cause) override;
 
     //==============================================================================================
     // State and resources
