@@ -45,17 +45,6 @@ namespace zyr::test
             processor.reset();
         }
 
-        // Runs every delayed call still waiting (re-anchoring, a 250 ms fade-out), so that none is
-        // left at the program's exit: a later one, waited for, comes after them.
-        static void settleDelayedCalls()
-        {
-            const auto done = std::make_shared<bool> (false);
-            juce::Timer::callAfterDelay (260, [done] { *done = true; });
-
-            for (int i = 0; i < 500 && ! *done; ++i)
-                pumpMessages (10);
-        }
-
         // Everything below the root but the factory presets and their manifest.
         void clearUserPresets()
         {

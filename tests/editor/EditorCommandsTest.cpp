@@ -319,7 +319,7 @@ TEST (EditorCommands, PresetBoxClosesTheBrowserAndWaitsBeforeReopening)
     editor.buttonClicked (&editor.presetBox);
     EXPECT_EQ (editor.presetCallout.getComponent(), nullptr) << "never while closing";
     editor.isClosing = false;
-    zyr::test::pumpMessages (20);
+    zyr::test::settleDelayedCalls();
 }
 
 TEST (EditorCommands, CopyPutsTheLiveSlotOnTheOtherOne)

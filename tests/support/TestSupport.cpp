@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace juce
 {
@@ -33,5 +34,14 @@ namespace zyr::test
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
         } while (juce::Time::getMillisecondCounter() < end);
+    }
+
+    void settleDelayedCalls()
+    {
+        const auto done = std::make_shared<bool> (false);
+        juce::Timer::callAfterDelay (260, [done] { *done = true; });
+
+        for (int i = 0; i < 500 && ! *done; ++i)
+            pumpMessages (10);
     }
 }

@@ -10,4 +10,8 @@ namespace zyr::test
 
     // Runs the message loop of the calling (message) thread for about the given time.
     void pumpMessages (int milliseconds);
+
+    // Runs every delayed call still waiting (a call-out's re-anchoring, a 250 ms fade-out), so that
+    // none is left at the program's exit: one posted later with a longer delay comes after them.
+    void settleDelayedCalls();
 }
