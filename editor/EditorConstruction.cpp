@@ -94,10 +94,10 @@ ZyrAudioProcessorEditor::ZyrAudioProcessorEditor (ZyrAudioProcessor& owner)
         trackedParams[i] = tree.getParameter (ids::tracked[i]);
 
     // Opposite to the parameters, so that the first sync refreshes every display.
-    shownBypass = ! isOn (bypassParam);
-    shownFilterPost = ! isOn (filterParam);
-    shownPolarity = ! isOn (polarityParam);
-    shownDualMono = ! isOn (channelModeParam);
+    shownBypass = !isOn (bypassParam);
+    shownFilterPost = !isOn (filterParam);
+    shownPolarity = !isOn (polarityParam);
+    shownDualMono = !isOn (channelModeParam);
     shownLimiterIndex = -1;
 
     processor.addChangeListener (this);
@@ -325,7 +325,7 @@ ZyrAudioProcessorEditor::ZyrAudioProcessorEditor (ZyrAudioProcessor& owner)
 
     const bool stateA = processor.isStateA.load();
     slotAButton.active = stateA;
-    slotBButton.active = ! stateA;
+    slotBButton.active = !stateA;
     slotAButton.repaint();
     slotBButton.repaint();
     activeSlot = stateA ? 0 : 1;
@@ -365,7 +365,7 @@ ZyrAudioProcessorEditor::ZyrAudioProcessorEditor (ZyrAudioProcessor& owner)
     slotHasBaseline = {};
     refreshSlotCache (0);
     refreshSlotCache (1);
-    if (! slotHasBaseline[(size_t) activeSlot])
+    if (!slotHasBaseline[(size_t) activeSlot])
     {
         refreshSlotName (activeSlot);
         initialiseSlotBaseline (activeSlot);
@@ -400,7 +400,7 @@ void ZyrAudioProcessorEditor::paint (juce::Graphics& g)
         transform = juce::AffineTransform::scale (s).translated (((float) getWidth() - w * s) / 2.0f,
                                                                  ((float) getHeight() - h * s) / 2.0f);
     }
-    if (! g.getClipBounds().isEmpty())
+    if (!g.getClipBounds().isEmpty())
         g.drawImageTransformed (backgroundImage, transform, false);
 }
 

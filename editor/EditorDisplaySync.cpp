@@ -35,7 +35,7 @@ void ZyrAudioProcessorEditor::syncUiFromParameters()
     if (bypass != shownBypass)
     {
         shownBypass = bypass;
-        ledDisplay.setVisible (! bypass);
+        ledDisplay.setVisible (!bypass);
 
         if (bypass != bypassDimmingShown)
         {
@@ -91,7 +91,8 @@ void ZyrAudioProcessorEditor::syncUiFromParameters()
     if (limiterChoiceParam != nullptr)
         limiterIndex = limiterChoiceParam->getIndex();
     else if (limiterParam != nullptr)
-        limiterIndex = juce::roundToInt (limiterParam->getNormalisableRange().convertFrom0to1 (limiterParam->getValue()));
+        limiterIndex =
+            juce::roundToInt (limiterParam->getNormalisableRange().convertFrom0to1 (limiterParam->getValue()));
     limiterIndex = juce::jlimit (0, 2, limiterIndex);
     if (limiterIndex != shownLimiterIndex)
     {
@@ -234,10 +235,10 @@ void ZyrAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* s
 
 void ZyrAudioProcessorEditor::handleAsyncUpdate()
 {
-    if (isClosing || ! isShowing())
+    if (isClosing || !isShowing())
         return;
 
-    if (! processorChanged.exchange (false))
+    if (!processorChanged.exchange (false))
         return;
 
     std::array<juce::String, 2> names;
@@ -256,7 +257,7 @@ void ZyrAudioProcessorEditor::handleAsyncUpdate()
     }
     if (slotBButton.active == stateA)
     {
-        slotBButton.active = ! stateA;
+        slotBButton.active = !stateA;
         slotBButton.repaint();
     }
 

@@ -10,7 +10,7 @@ ZyrAudioProcessorEditor::~ZyrAudioProcessorEditor()
     // list and every component below belong to the message thread.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     std::optional<juce::MessageManagerLock> messageLock;
-    if (messageManager != nullptr && ! messageManager->currentThreadHasLockedMessageManager())
+    if (messageManager != nullptr && !messageManager->currentThreadHasLockedMessageManager())
         messageLock.emplace();
 
     const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
@@ -96,7 +96,7 @@ ZyrAudioProcessorEditor::~ZyrAudioProcessorEditor()
             host->setLookAndFeel (nullptr);
             removeChildComponent (host.get());
         }
-        while (! dialogHosts.empty())
+        while (!dialogHosts.empty())
             dialogHosts.pop_back();
         updateDialogStack();
     }
@@ -104,7 +104,7 @@ ZyrAudioProcessorEditor::~ZyrAudioProcessorEditor()
     {
         presetCallout = nullptr;
         stateMenuCallout = nullptr;
-        while (! dialogHosts.empty())
+        while (!dialogHosts.empty())
             dialogHosts.pop_back();
         topDialogHost = nullptr;
         openDialogCount = 0;

@@ -27,7 +27,7 @@ namespace
             return std::isfinite (out);
         }
 
-        if (! value.isString())
+        if (!value.isString())
             return false;
 
         const auto text = value.toString().trim();
@@ -71,7 +71,7 @@ namespace
 
 void ZyrAudioProcessorEditor::refreshSlotName (int slot)
 {
-    if (! validSlot (slot))
+    if (!validSlot (slot))
         return;
 
     const auto name = copySlotNames (processor)[(size_t) slot].trim();
@@ -88,16 +88,16 @@ void ZyrAudioProcessorEditor::refreshSlotName (int slot)
 
 void ZyrAudioProcessorEditor::initialiseSlotBaseline (int slot)
 {
-    if (! validSlot (slot))
+    if (!validSlot (slot))
         return;
 
     const auto i = (size_t) slot;
-    if (! slotHasBaseline[i])
+    if (!slotHasBaseline[i])
     {
         if (slotNames[i].trim().isEmpty())
             slotNames[i] = detail::defaultSlotName;
 
-        if (! processor.slotHasBaseline[i].load())
+        if (!processor.slotHasBaseline[i].load())
             processor.captureSlotBaseline (slot);
 
         slotBaselines[i] = processor.slotBaselineValues (slot);
@@ -110,11 +110,11 @@ void ZyrAudioProcessorEditor::initialiseSlotBaseline (int slot)
 
 void ZyrAudioProcessorEditor::refreshSlotUi (int slot)
 {
-    if (! validSlot (slot))
+    if (!validSlot (slot))
         return;
 
     const auto i = (size_t) slot;
-    if (! refreshSlotCache (slot))
+    if (!refreshSlotCache (slot))
     {
         refreshSlotName (slot);
         slotDirty[i] = processor.slotDirty[i].load();
@@ -129,16 +129,16 @@ void ZyrAudioProcessorEditor::refreshSlotUi (int slot)
 
 bool ZyrAudioProcessorEditor::refreshSlotCache (int slot)
 {
-    if (! validSlot (slot))
+    if (!validSlot (slot))
         return false;
 
     const auto i = (size_t) slot;
     juce::MemoryBlock blob;
-    if (! processor.getSlotState (slot, blob))
+    if (!processor.getSlotState (slot, blob))
         return false;
 
     auto tree = detail::readSlotTree (blob.getData(), blob.getSize());
-    if (! tree.isValid() || ! tree.hasType (detail::paramTreeType))
+    if (!tree.isValid() || !tree.hasType (detail::paramTreeType))
         return false;
     detail::stripNonPresetProperties (tree);
 

@@ -1,5 +1,6 @@
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/ui/RescaleRig.h"
 #include "ui/rescale/Editor.h"
 
@@ -44,6 +45,49 @@ TEST (CreateEditor, SurfaceAroundTheEditorWorksWithNoDisplay)
     const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (snapshot.getBounds(), editor->getLocalBounds());
     EXPECT_EQ (snapshot.getPixelAt (30, 1000).getAlpha(), 255) << "the design is painted scaled to the whole wrapper";
+
+    editor.reset();
+}
+
+// The host's view is the surface around the pedal editor: at 200 % it shows the pedal drawn at
+// twice its size, children and all, not a stretched 100 % picture.
+TEST (CreateEditor, SurfaceShowsThePedalAtTwiceItsSize)
+{
+    ::unsetenv ("DISPLAY");
+    savePercent (100);
+    ZyrAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto* wrapper = dynamic_cast<vornRescale::Editor*> (editor.get());
+    ASSERT_NE (wrapper, nullptr);
+    auto* design = dynamic_cast<ZyrAudioProcessorEditor*> (wrapper->getSurface().getContent());
+    ASSERT_NE (design, nullptr);
+
+    wrapper->getSurface().applyScale (200, true);
+    ASSERT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (1024, 1056));
+
+    const auto shown = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto expected = zyr::test::editor::paintAtScale (*design, 2.0f);
+
+    // The knobs, the LED, the footswitch and the faders, where the pedal draws them.
+    int compared = 0, differing = 0;
+    for (auto* child :
+         std::initializer_list<juce::Component*>{&design->driveKnob, &design->amountKnob, &design->frequencyKnob,
+                                                 &design->ledDisplay, &design->inputSlider, &design->outputSlider})
+    {
+        const auto area = child->getBounds() * 2;
+        for (int y = area.getY(); y < area.getBottom(); y += 3)
+            for (int x = area.getX(); x < area.getRight(); x += 3, ++compared)
+            {
+                const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                differing += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+                                         std::abs (a.getBlue() - b.getBlue()) >
+                                     24
+                                 ? 1
+                                 : 0;
+            }
+    }
+    EXPECT_GT (compared, 1000);
+    EXPECT_LT (differing, compared / 50) << differing << " of " << compared;
 
     editor.reset();
 }

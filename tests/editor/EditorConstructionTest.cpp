@@ -15,8 +15,8 @@ namespace
     };
 
 #define ZYR_EDITOR_CHILD(member, parentExpr)                                                                           \
-    #member, [] (ZyrAudioProcessorEditor & e) -> juce::Component& { return e.member; },                               \
-        [] (ZyrAudioProcessorEditor & e) -> juce::Component* { return parentExpr; }
+#member, [](ZyrAudioProcessorEditor & e) -> juce::Component&                                                       \
+    { return e.member; }, [](ZyrAudioProcessorEditor & e) -> juce::Component* { return parentExpr; }
 
     const BoundsCase boundsTable[]{
         {ZYR_EDITOR_CHILD (previousButton, &e), {134, 15, 34, 34}},
@@ -143,7 +143,7 @@ TEST_F (EditorConstruction, ShowsTheProcessorsStateAtOnce)
 
         auto& e = makeEditor();
 
-        EXPECT_EQ (e.ledDisplay.isVisible(), ! c.bypass);
+        EXPECT_EQ (e.ledDisplay.isVisible(), !c.bypass);
         EXPECT_EQ (e.bypassDimOverlay.isVisible(), c.bypass);
         EXPECT_EQ (e.bypassDimmingShown, c.bypass);
         if (c.bypass)
@@ -156,7 +156,7 @@ TEST_F (EditorConstruction, ShowsTheProcessorsStateAtOnce)
         }
 
         EXPECT_EQ (e.activeSlot, c.stateB ? 1 : 0);
-        EXPECT_EQ (e.slotAButton.active, ! c.stateB);
+        EXPECT_EQ (e.slotAButton.active, !c.stateB);
         EXPECT_EQ (e.slotBButton.active, c.stateB);
     }
 }
@@ -256,22 +256,29 @@ TEST_F (EditorConstruction, BackgroundCoversAndCrops)
         SCOPED_TRACE (testing::Message() << shape.w << " x " << shape.h);
         const auto image = paintedAlone (shape.w, shape.h);
 
-        for (const auto corner : {juce::Point<int> (0, 0), {shape.w - 1, 0}, {0, shape.h - 1}, {shape.w - 1, shape.h - 1},
-                                  {shape.w / 2, 0}, {0, shape.h / 2}})
+        for (const auto corner : {juce::Point<int> (0, 0),
+                                  {shape.w - 1, 0},
+                                  {0, shape.h - 1},
+                                  {shape.w - 1, shape.h - 1},
+                                  {shape.w / 2, 0},
+                                  {0, shape.h / 2}})
             EXPECT_GT (image.getPixelAt (corner.x, corner.y).getAlpha(), 250) << corner.toString();
 
         const auto s = juce::jmax ((float) shape.w / 1024.0f, (float) shape.h / 1056.0f);
-        const auto offset = juce::Point<float> (((float) shape.w - 1024.0f * s) / 2.0f, ((float) shape.h - 1056.0f * s) / 2.0f);
+        const auto offset =
+            juce::Point<float> (((float) shape.w - 1024.0f * s) / 2.0f, ((float) shape.h - 1056.0f * s) / 2.0f);
 
         // Areas where the art has detail: a crop shows as a shift that a letterbox or a stretch
         // would not give.
         for (const auto at : {juce::Point<float> (0.25f, 0.1f), {0.5f, 0.33f}, {0.5f, 0.7f}, {0.13f, 0.5f}})
         {
-            const auto area = juce::Rectangle<float> (16.0f, 16.0f).withCentre ({at.x * (float) shape.w, at.y * (float) shape.h});
-            const auto inArt = area.transformedBy (juce::AffineTransform::translation (-offset.x, -offset.y).scaled (1.0f / s));
+            const auto area =
+                juce::Rectangle<float> (16.0f, 16.0f).withCentre ({at.x * (float) shape.w, at.y * (float) shape.h});
+            const auto inArt =
+                area.transformedBy (juce::AffineTransform::translation (-offset.x, -offset.y).scaled (1.0f / s));
             const auto painted = average (image, area), expected = average (art, inArt);
-            EXPECT_TRUE (near (painted, expected, 10)) << area.toString() << ": " << painted.toString() << " vs "
-                                                       << expected.toString();
+            EXPECT_TRUE (near (painted, expected, 10))
+                << area.toString() << ": " << painted.toString() << " vs " << expected.toString();
         }
     }
 }

@@ -1,5 +1,4 @@
 #include "tests/editor/EditorTestSupport.h"
-#include "tests/host/VirtualDisplay.h"
 
 using namespace zyr::test::editor;
 
@@ -27,13 +26,10 @@ TEST (EditorPresetKey, SplitsFolderAndName)
         const char* name;
     };
 
-    for (const auto& c : {Case{"Factory/Default", true, "Factory", "Default"},
-                          Case{"User/Sub/My Lead", true, "User", "My Lead"},
-                          Case{"a//b", true, "a", "b"},
-                          Case{"Default", false, "<", ">"},
-                          Case{"/Lead", false, "<", ">"},
-                          Case{"User/", false, "<", ">"},
-                          Case{"", false, "<", ">"}})
+    for (const auto& c :
+         {Case{"Factory/Default", true, "Factory", "Default"}, Case{"User/Sub/My Lead", true, "User", "My Lead"},
+          Case{"a//b", true, "a", "b"}, Case{"Default", false, "<", ">"}, Case{"/Lead", false, "<", ">"},
+          Case{"User/", false, "<", ">"}, Case{"", false, "<", ">"}})
     {
         juce::String folder ("<"), name (">");
         EXPECT_EQ (ZyrAudioProcessorEditor::splitPresetKey (c.key, folder, name), c.split) << c.key;
@@ -53,8 +49,8 @@ TEST (EditorButtonColours, PairsByStateAndTone)
         juce::Colour fill, text;
     };
 
-    for (const auto& c : {Case{true, false, light, white}, Case{false, false, dark, white}, Case{true, true, light, dark},
-                          Case{false, true, dark, dark}})
+    for (const auto& c : {Case{true, false, light, white}, Case{false, false, dark, white},
+                          Case{true, true, light, dark}, Case{false, true, dark, dark}})
     {
         const auto colours = ZyrAudioProcessorEditor::makeButtonColours (c.on, c.dark);
         EXPECT_EQ (colours.fill, c.fill) << c.on << c.dark;
@@ -73,11 +69,11 @@ TEST_F (EditorDisplaySync, PresetBoxShowsTheActiveSlotsName)
 
     auto& e = makeEditor();
 
-    for (const auto& c : {Case{"Factory/Default", false, " Default "}, Case{"User/Sub/My Lead", false, " My Lead "},
-                          Case{"  User/Padded  ", false, " Padded "}, Case{"Default", false, " Default "},
-                          Case{"/Lead", false, " /Lead "}, Case{"User/", false, " User/ "},
-                          Case{"", false, " Default "}, Case{"   ", false, " Default "},
-                          Case{"User/Edited", true, " Edited * "}, Case{"", true, " Default * "}})
+    for (const auto& c :
+         {Case{"Factory/Default", false, " Default "}, Case{"User/Sub/My Lead", false, " My Lead "},
+          Case{"  User/Padded  ", false, " Padded "}, Case{"Default", false, " Default "},
+          Case{"/Lead", false, " /Lead "}, Case{"User/", false, " User/ "}, Case{"", false, " Default "},
+          Case{"   ", false, " Default "}, Case{"User/Edited", true, " Edited * "}, Case{"", true, " Default * "}})
     {
         for (int slot : {0, 1})
         {
@@ -85,7 +81,7 @@ TEST_F (EditorDisplaySync, PresetBoxShowsTheActiveSlotsName)
             e.slotNames[(size_t) slot] = c.key;
             e.slotNames[(size_t) (1 - slot)] = "Other/Wrong";
             e.slotDirty[(size_t) slot] = c.dirty;
-            e.slotDirty[(size_t) (1 - slot)] = ! c.dirty;
+            e.slotDirty[(size_t) (1 - slot)] = !c.dirty;
             e.updatePresetDisplay();
             EXPECT_EQ (e.presetBox.getButtonText(), c.shown) << "'" << c.key << "' in slot " << slot;
         }
@@ -252,72 +248,92 @@ TEST_F (EditorDisplaySync, ChangeMessagesOnlyFlagAnUpdate)
 // On a display: the change message reaches a showing editor.
 namespace
 {
-    class EditorDisplaySyncWindow : public EditorFixture
+    // The state a host saved while slot B was live and named.
+    juce::MemoryBlock stateWithSlotBLive (const juce::String& nameB)
     {
-    protected:
-        void SetUp() override
-        {
-            const auto whyNot = zyr::host::useVirtualDisplay();
-            ASSERT_TRUE (whyNot.isEmpty()) << whyNot;
-            zyr::test::useTemporaryHome();
-            processor = std::make_unique<ZyrAudioProcessor>();
-            processor->setRateAndBufferSizeDetails (48000.0, 512);
-            processor->prepareToPlay (48000.0, 512);
-
-            if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-                GTEST_SKIP() << "JUCE found no display: an earlier test of this process ran without one";
-        }
-
-        // The state a host saved while slot B was live and named.
-        static juce::MemoryBlock stateWithSlotBLive (const juce::String& nameB)
-        {
-            ZyrAudioProcessor other;
-            other.prepareToPlay (48000.0, 512);
-            other.selectStateB();
-            other.setSlotPresetName (1, nameB);
-            juce::MemoryBlock state;
-            other.getStateInformation (state);
-            return state;
-        }
-    };
-}
-
-TEST_F (EditorDisplaySyncWindow, HostRestoreSwitchesTheShownSlot)
-{
-    auto& e = makeEditor();
-    EditorWindow window (e);
-    pump (100);
-    ASSERT_TRUE (e.isShowing());
-    ASSERT_EQ (e.activeSlot, 0);
-
-    const auto state = stateWithSlotBLive ("User/Restored");
-    processor->setStateInformation (state.getData(), (int) state.getSize());
-    pump (200);
-
-    EXPECT_TRUE (processor->isStateA == false);
-    EXPECT_EQ (e.activeSlot, 1);
-    EXPECT_FALSE (e.slotAButton.active);
-    EXPECT_TRUE (e.slotBButton.active);
-    EXPECT_EQ (e.presetBox.getButtonText(), " Restored ");
-}
-
-TEST_F (EditorDisplaySyncWindow, EmptyNameInAChangeLeavesTheShownName)
-{
-    auto& e = makeEditor();
-    EditorWindow window (e);
-    pump (100);
-    ASSERT_TRUE (e.isShowing());
-
-    processor->setSlotPresetName (0, "User/Kept");
-    pump (100);
-    ASSERT_EQ (e.presetBox.getButtonText(), " Kept ");
-
-    {
-        const juce::SpinLock::ScopedLockType lock (processor->slotNameLock);
-        processor->slotPreset[0] = {};
+        ZyrAudioProcessor other;
+        other.prepareToPlay (48000.0, 512);
+        other.selectStateB();
+        other.setSlotPresetName (1, nameB);
+        juce::MemoryBlock state;
+        other.getStateInformation (state);
+        return state;
     }
-    e.changeListenerCallback (processor.get());
-    pump (100);
-    EXPECT_EQ (e.slotNames[0], "User/Kept");
-    EXPECT_EQ (e.presetBox.getButtonText(), " Kept ");
+
+    bool showIn (EditorWindow&, ZyrAudioProcessorEditor& e)
+    {
+        for (int i = 0; i < 100 && !e.isShowing(); ++i)
+            zyr::test::pumpMessages (20);
+        zyr::test::pumpMessages (50);
+        return e.isShowing();
+    }
+}
+
+ZYR_CHILD_PROCEDURE (hostRestoreSwitchesTheShownSlot)
+{
+    juce::String whyNot;
+    auto processor = windowChildProcessor (whyNot);
+    if (processor == nullptr)
+        return failWith (whyNot);
+
+    auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
+    {
+        EditorWindow window (*e);
+        if (!showIn (window, *e) || e->activeSlot != 0)
+            return failWith ("the editor did not show with slot A");
+
+        const auto state = stateWithSlotBLive ("User/Restored");
+        processor->setStateInformation (state.getData(), (int) state.getSize());
+        zyr::test::pumpMessages (200);
+
+        if (processor->isStateA.load())
+            return failWith ("the restore did not make slot B live");
+        if (e->activeSlot != 1 || e->slotAButton.active || !e->slotBButton.active)
+            return failWith ("the editor still shows slot A");
+        if (e->presetBox.getButtonText() != " Restored ")
+            return failWith ("preset box: '" + e->presetBox.getButtonText() + "'");
+    }
+    e.reset();
+    return 0;
+}
+
+ZYR_CHILD_PROCEDURE (emptyNameInAChangeLeavesTheShownName)
+{
+    juce::String whyNot;
+    auto processor = windowChildProcessor (whyNot);
+    if (processor == nullptr)
+        return failWith (whyNot);
+
+    auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
+    {
+        EditorWindow window (*e);
+        if (!showIn (window, *e))
+            return failWith ("the editor did not show");
+
+        processor->setSlotPresetName (0, "User/Kept");
+        zyr::test::pumpMessages (100);
+        if (e->presetBox.getButtonText() != " Kept ")
+            return failWith ("the name did not arrive: '" + e->presetBox.getButtonText() + "'");
+
+        {
+            const juce::SpinLock::ScopedLockType lock (processor->slotNameLock);
+            processor->slotPreset[0] = {};
+        }
+        e->changeListenerCallback (processor.get());
+        zyr::test::pumpMessages (100);
+        if (e->slotNames[0] != "User/Kept" || e->presetBox.getButtonText() != " Kept ")
+            return failWith ("an empty name replaced the shown one");
+    }
+    e.reset();
+    return 0;
+}
+
+TEST (EditorDisplaySyncWindow, HostRestoreSwitchesTheShownSlot)
+{
+    EXPECT_EQ (runWindowChild ("hostRestoreSwitchesTheShownSlot"), 0);
+}
+
+TEST (EditorDisplaySyncWindow, EmptyNameInAChangeLeavesTheShownName)
+{
+    EXPECT_EQ (runWindowChild ("emptyNameInAChangeLeavesTheShownName"), 0);
 }

@@ -88,13 +88,13 @@ TEST_F (EditorSlotCache, SlotWithoutBaselineCachesItsStoredValues)
     const auto normalised = [this] (const char* id, float v) { return param (id).convertTo0to1 (v); };
     const auto live = [this] (const char* id) { return param (id).getValue(); };
 
-    for (const auto& c : {Case{ids::zyrDriveDb, normalised (ids::zyrDriveDb, 12.0f), "a stored number"},
-                          Case{ids::globalMix, normalised (ids::globalMix, 45.0f), "a number text, trimmed"},
-                          Case{ids::hpfHz, live (ids::hpfHz), "no number: the live value"},
-                          Case{ids::outputGain, 1.0f, "clamped"},
-                          Case{ids::inputGain, live (ids::inputGain), "not finite: the live value"},
-                          Case{ids::msDelayForPhase, live (ids::msDelayForPhase), "missing: the live value"},
-                          Case{ids::zyrFreq, normalised (ids::zyrFreq, 1000.0f), "the property first"}})
+    for (const auto& c :
+         {Case{ids::zyrDriveDb, normalised (ids::zyrDriveDb, 12.0f), "a stored number"},
+          Case{ids::globalMix, normalised (ids::globalMix, 45.0f), "a number text, trimmed"},
+          Case{ids::hpfHz, live (ids::hpfHz), "no number: the live value"}, Case{ids::outputGain, 1.0f, "clamped"},
+          Case{ids::inputGain, live (ids::inputGain), "not finite: the live value"},
+          Case{ids::msDelayForPhase, live (ids::msDelayForPhase), "missing: the live value"},
+          Case{ids::zyrFreq, normalised (ids::zyrFreq, 1000.0f), "the property first"}})
     {
         EXPECT_NEAR (e.slotBaselines[1][(size_t) trackedIndex (c.id)], c.expected, 1.0e-5) << c.id << ": " << c.why;
     }

@@ -107,31 +107,40 @@ TEST_F (EditorTeardown, TheOtherEditorOfTheProcessKeepsWorking)
 }
 
 // A host that deletes the view on its own thread, after taking it off its window. The destructor
-// takes the message-manager lock first; the message thread meanwhile keeps opening and closing
-// another editor, whose shortcut subscription shares the process-wide list.
+// takes the message-manager lock before anything else: the message thread meanwhile keeps joining
+// and leaving the process-wide shortcut list, which only the message thread may touch.
 TEST_F (EditorTeardownThreads, DeletedOffTheMessageThread)
 {
+    auto otherProcessor = std::make_unique<ZyrAudioProcessor>();
+
     for (int round = 0; round < 4; ++round)
     {
         auto doomed = std::make_unique<ZyrAudioProcessorEditor> (*processor);
-        auto otherProcessor = std::make_unique<ZyrAudioProcessor>();
         GestureRecorder gestures (param (ids::zyrDriveDb));
         beginDrag (doomed->driveKnob, -20.0f);
         pump (20);
 
-        std::atomic<bool> done{false};
+        std::atomic<bool> go{false}, done{false};
         std::thread host (
             [&]
             {
+                while (!go)
+                    std::this_thread::yield();
                 doomed.reset();
                 done = true;
             });
 
-        while (! done)
+        vornUiShortcuts::Subscription neighbour;
+        while (!done)
         {
-            auto neighbour = std::make_unique<ZyrAudioProcessorEditor> (*otherProcessor);
-            pump (2);
-            neighbour.reset();
+            for (int i = 0; i < 200; ++i)
+            {
+                neighbour.subscribe (&otherProcessor->uiShortcutsEnabled, "ZYR", (int) otherProcessor->wrapperType,
+                                     [] {});
+                neighbour.unsubscribe();
+                go = true;
+            }
+            pump (1);
         }
         host.join();
 
@@ -143,4 +152,53 @@ TEST_F (EditorTeardownThreads, DeletedOffTheMessageThread)
         setParam (ids::zyrDriveDb, 0.4f);
         pump (40);
     }
+}
+
+// Closing with the maker panel open leaves no listener on the desktop: the mouse moving and
+// clicking afterwards reaches nothing of the closed editor (AddressSanitizer would see it).
+ZYR_CHILD_PROCEDURE (closingWithTheMakerPanelOpenLeavesNoDesktopListener)
+{
+    juce::String whyNot;
+    auto processor = windowChildProcessor (whyNot);
+    if (processor == nullptr)
+        return failWith (whyNot);
+
+    auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
+    {
+        EditorWindow window (*e);
+        for (int i = 0; i < 100 && !e->isShowing(); ++i)
+            zyr::test::pumpMessages (20);
+        if (!e->isShowing())
+            return failWith ("the editor did not show");
+
+        e->toggleMakerPanel();
+        zyr::test::pumpMessages (50);
+        if (!e->globalCloserActive)
+            return failWith ("the maker panel did not open with its desktop listener");
+
+        window.window.clearContentComponent();
+        e.reset();
+    }
+
+    // The desktop polls the pointer for its listeners while it is over a window of the process:
+    // another window of the host, and the pointer moving about over it.
+    juce::Component other;
+    other.setBounds (0, 0, 800, 600);
+    other.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    other.setVisible (true);
+    zyr::test::pumpMessages (100);
+
+    for (const auto at : {juce::Point<int> (5, 5), {300, 200}, {600, 400}, {20, 500}})
+    {
+        juce::Desktop::getInstance().setMousePosition (at);
+        zyr::test::pumpMessages (80);
+    }
+
+    other.removeFromDesktop();
+    return 0;
+}
+
+TEST (EditorTeardownWindow, ClosingWithTheMakerPanelOpenLeavesNoDesktopListener)
+{
+    EXPECT_EQ (runWindowChild ("closingWithTheMakerPanelOpenLeavesNoDesktopListener"), 0);
 }

@@ -2,6 +2,8 @@
 
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/host/VirtualDisplay.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 // A processor with the pedal editor on it, and the mouse and paint helpers that editor tests share.
@@ -46,7 +49,8 @@ namespace zyr::test::editor
     inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
     inline const juce::ModifierKeys rightButton{juce::ModifierKeys::rightButtonModifier};
     inline const juce::ModifierKeys ctrlLeft{juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier};
-    inline const juce::ModifierKeys shiftLeft{juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier};
+    inline const juce::ModifierKeys shiftLeft{juce::ModifierKeys::leftButtonModifier |
+                                              juce::ModifierKeys::shiftModifier};
 
     // Press and release at the component's centre (or at a local point).
     inline void click (juce::Component& component, juce::ModifierKeys mods = leftButton)
@@ -113,7 +117,11 @@ namespace zyr::test::editor
     // Records the gestures the host would see.
     struct GestureRecorder : juce::AudioProcessorParameter::Listener
     {
-        explicit GestureRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        explicit GestureRecorder (juce::AudioProcessorParameter& p)
+            : parameter (p)
+        {
+            parameter.addListener (this);
+        }
         ~GestureRecorder() override { parameter.removeListener (this); }
 
         void parameterValueChanged (int, float) override {}
@@ -167,6 +175,46 @@ namespace zyr::test::editor
         std::unique_ptr<ZyrAudioProcessor> processor;
         std::unique_ptr<ZyrAudioProcessorEditor> editor;
     };
+
+    //==============================================================================================
+    // Window tests run in a child process of this test program (ZYR_CHILD_PROCEDURE), each on a
+    // virtual display of its own: the other tests of the program run without a display. libX11
+    // builds its locale tables once, for the first window title, and JUCE unloads the library
+    // before a sanitizer's leak check, so only the caller names them.
+    inline int runWindowChild (const char* procedure)
+    {
+        static const auto suppressions = []
+        {
+            auto file =
+                juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lsan-window.supp");
+            file.replaceWithText ("leak:juce::XWindowSystem::setTitle\n");
+            return file;
+        }();
+
+        const auto lsan = "suppressions=" + suppressions.getFullPathName().toStdString() +
+                          ":print_suppressions=0:fast_unwind_on_malloc=0";
+        return runChild ({procedure, {{"LSAN_OPTIONS", lsan}}});
+    }
+
+    // In a window child: a failed check, told on stderr; the child's exit code.
+    inline int failWith (const juce::String& what)
+    {
+        std::cerr << what << std::endl;
+        return 1;
+    }
+
+    // In a window child: a processor prepared as a host does, on a display of the child's own.
+    inline std::unique_ptr<ZyrAudioProcessor> windowChildProcessor (juce::String& whyNot)
+    {
+        whyNot = zyr::host::useVirtualDisplay();
+        if (whyNot.isNotEmpty())
+            return {};
+
+        auto processor = std::make_unique<ZyrAudioProcessor>();
+        processor->setRateAndBufferSizeDetails (48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+        return processor;
+    }
 
     //==============================================================================================
     // A desktop window around a component, for tests that run on a display (isShowing, focus,
