@@ -8,8 +8,8 @@ namespace vornAaxAutomation
         // Alt is not looked at.
         bool isAutomationGesture (juce::ModifierKeys mods)
         {
-            return mods.isCtrlDown() && mods.isCommandDown() && ! mods.isShiftDown() && ! mods.isRightButtonDown()
-                   && ! mods.isMiddleButtonDown();
+            return mods.isCtrlDown() && mods.isCommandDown() && !mods.isShiftDown() && !mods.isRightButtonDown() &&
+                   !mods.isMiddleButtonDown();
         }
 
         bool isWithinTextEditor (juce::Component* c, const juce::Component& top)
@@ -65,7 +65,7 @@ namespace vornAaxAutomation
         storedIndex = -1;
 
         const bool onlyLeft =
-            event.mods.isLeftButtonDown() && ! event.mods.isRightButtonDown() && ! event.mods.isMiddleButtonDown();
+            event.mods.isLeftButtonDown() && !event.mods.isRightButtonDown() && !event.mods.isMiddleButtonDown();
 
         if (isAutomationGesture (juce::ModifierKeys::currentModifiers) && onlyLeft)
         {
@@ -81,7 +81,7 @@ namespace vornAaxAutomation
 
         const auto mods = juce::ModifierKeys::currentModifiers;
 
-        if (! isAutomationGesture (mods) || ! mods.isLeftButtonDown())
+        if (!isAutomationGesture (mods) || !mods.isLeftButtonDown())
             return false;
 
         // A call-out or another modal component gets every click.
@@ -114,7 +114,7 @@ namespace vornAaxAutomation
         for (auto* k = hit; k != nullptr && k != &editor; k = k->getParentComponent())
         {
             // isEnabled is false when any parent is disabled.
-            if (! k->isEnabled())
+            if (!k->isEnabled())
                 return {false, -1};
 
             if (auto* multi = dynamic_cast<ParameterHitTest*> (k))

@@ -23,6 +23,13 @@ namespace
         return std::min (1.0f, (float) (now - since) / (float) durationMs);
     }
 
+    // The click's own time: both listeners of one click see the same, while the millisecond
+    // counter may tick between their calls and make one click look like two.
+    juce::uint32 stampOf (const juce::MouseEvent& event)
+    {
+        return (juce::uint32) event.eventTime.toMilliseconds();
+    }
+
     // Where a click lies on the screen, through every parent's transform (the resizable surface
     // scales the whole editor), so that both listeners of one click compute the same point.
     juce::Point<int> screenPositionOf (const juce::MouseEvent& event)
@@ -54,13 +61,13 @@ void ZyrAudioProcessorEditor::OstrikGlobalMouseCloser::mouseDown (const juce::Mo
         return;
 
     const auto position = screenPositionOf (event);
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto stamp = stampOf (event);
 
-    if (owner->isSameCloseClick (now, position) || ! owner->makerPanel.isVisible() || owner->openDialogCount > 0
-        || owner->isInsideMakerPanelOrHitbox (position))
+    if (owner->isSameCloseClick (stamp, position) || !owner->makerPanel.isVisible() || owner->openDialogCount > 0 ||
+        owner->isInsideMakerPanelOrHitbox (position))
         return;
 
-    owner->postMakerPanelClose (now, position);
+    owner->postMakerPanelClose (stamp, position);
 }
 
 //==================================================================================================
@@ -122,14 +129,14 @@ void ZyrAudioProcessorEditor::timerCallback()
     }
 
     // Host automation of the delay shows here; never while the user is changing it.
-    if (! delay.dragging && ! delay.wheelGestureOpen && delay.getValue && now - delay.lastPollMs >= delayPollMs)
+    if (!delay.dragging && !delay.wheelGestureOpen && delay.getValue && now - delay.lastPollMs >= delayPollMs)
     {
         delay.lastPollMs = now;
         const auto v = delay.getValue();
         const auto x = v < 0.0f ? 0.0f : std::min (v, 6.0f) * 100.0f;
         auto shown = std::round (x) * 0.01f;
 
-        if (! std::isfinite (shown))
+        if (!std::isfinite (shown))
             shown = 0.0f;
 
         if (std::abs (shown - delay.value) > 0.0005f)
@@ -187,12 +194,13 @@ void ZyrAudioProcessorEditor::tickSmallKnobOverlay (SmallKnobTextOverlay& overla
 
 void ZyrAudioProcessorEditor::tickOverlayFade (EphemeralOverlay& overlay, juce::uint32 now)
 {
-    if (! overlay.isVisible() && overlay.getAlpha() <= 0.001f)
+    if (!overlay.isVisible() && overlay.getAlpha() <= 0.001f)
         return;
 
     if (overlay.phase == 1)
     {
-        const auto d = overlay.fadeOutMs < 1 ? 1.0f : progress (now, overlay.phaseStartMs, (juce::uint32) overlay.fadeOutMs);
+        const auto d =
+            overlay.fadeOutMs < 1 ? 1.0f : progress (now, overlay.phaseStartMs, (juce::uint32) overlay.fadeOutMs);
         overlay.setAlpha ((1.0f - d) * overlay.startAlpha);
 
         if (d >= 1.0f)
@@ -219,7 +227,8 @@ void ZyrAudioProcessorEditor::tickOverlayFade (EphemeralOverlay& overlay, juce::
     }
     else
     {
-        const auto d = overlay.fadeInMs < 1 ? 1.0f : progress (now, overlay.phaseStartMs, (juce::uint32) overlay.fadeInMs);
+        const auto d =
+            overlay.fadeInMs < 1 ? 1.0f : progress (now, overlay.phaseStartMs, (juce::uint32) overlay.fadeInMs);
         overlay.setAlpha (overlay.startAlpha + (overlay.peakAlpha - overlay.startAlpha) * d);
 
         if (d >= 1.0f)
@@ -300,10 +309,10 @@ void ZyrAudioProcessorEditor::advanceMeter (SimpleVUMeter& meter)
 
 void ZyrAudioProcessorEditor::advanceMeter (SimpleVUMeter& meter, juce::uint32 now)
 {
-    if (! meter.levelSource)
+    if (!meter.levelSource)
         return;
 
-    if (! meter.isVisible())
+    if (!meter.isVisible())
     {
         meter.lastTickMs = now;
         return;
@@ -316,7 +325,7 @@ void ZyrAudioProcessorEditor::advanceMeter (SimpleVUMeter& meter, juce::uint32 n
     auto v = std::isfinite (raw) ? juce::jlimit (0.0f, 1.0f, raw) : 0.0f;
 
     // Silence while the audio is stopped drops to zero after a short grace, not along the slow fall.
-    if (meter.activeSource && ! meter.activeSource() && v <= 0.0005f)
+    if (meter.activeSource && !meter.activeSource() && v <= 0.0005f)
     {
         if (meter.inactiveTicks < 2)
         {
@@ -439,9 +448,11 @@ void ZyrAudioProcessorEditor::setInfoPanelExpanded (bool expanded)
     if (expanded)
     {
         syncUiFromParameters();
+        // A close still fading out would hide the panel again when it ends.
+        componentAnimator.cancelAnimation (&infoPanel, false);
         infoPanel.setVisible (true);
 
-        if (! (infoPanel.isVisible() && juce::approximatelyEqual (infoPanel.getAlpha(), 1.0f)))
+        if (!(infoPanel.isVisible() && juce::approximatelyEqual (infoPanel.getAlpha(), 1.0f)))
         {
             infoPanel.setAlpha (0.0f);
             infoPanel.setVisible (true);
@@ -477,16 +488,18 @@ void ZyrAudioProcessorEditor::toggleMakerPanel()
     }
     else
     {
+        componentAnimator.cancelAnimation (&makerPanel, false);
         makerPanel.setVisible (true);
 
-        if (! (makerPanel.isVisible() && juce::approximatelyEqual (makerPanel.getAlpha(), 1.0f)))
+        if (!(makerPanel.isVisible() && juce::approximatelyEqual (makerPanel.getAlpha(), 1.0f)))
         {
             makerPanel.setAlpha (0.0f);
             makerPanel.setVisible (true);
-            componentAnimator.animateComponent (&makerPanel, makerPanel.getBounds(), 1.0f, panelFadeMs, false, 1.0, 1.0);
+            componentAnimator.animateComponent (&makerPanel, makerPanel.getBounds(), 1.0f, panelFadeMs, false, 1.0,
+                                                1.0);
         }
 
-        if (! globalCloserActive)
+        if (!globalCloserActive)
         {
             juce::Desktop::getInstance().addGlobalMouseListener (&globalMouseCloser);
             globalCloserActive = true;
@@ -496,21 +509,21 @@ void ZyrAudioProcessorEditor::toggleMakerPanel()
     updateZOrder();
 }
 
-bool ZyrAudioProcessorEditor::isSameCloseClick (juce::uint32 now, juce::Point<int> screenPosition) const
+bool ZyrAudioProcessorEditor::isSameCloseClick (juce::uint32 stamp, juce::Point<int> screenPosition) const
 {
-    return now == lastPanelCloseClickMs && screenPosition == lastPanelCloseClickPos;
+    return stamp == lastPanelCloseClickMs && screenPosition == lastPanelCloseClickPos;
 }
 
 bool ZyrAudioProcessorEditor::isInsideMakerPanelOrHitbox (juce::Point<int> screenPosition) const
 {
-    return makerPanel.getScreenBounds().contains (screenPosition)
-           || panelToggleHitbox.getScreenBounds().contains (screenPosition);
+    return makerPanel.getScreenBounds().contains (screenPosition) ||
+           panelToggleHitbox.getScreenBounds().contains (screenPosition);
 }
 
-void ZyrAudioProcessorEditor::postMakerPanelClose (juce::uint32 now, juce::Point<int> screenPosition)
+void ZyrAudioProcessorEditor::postMakerPanelClose (juce::uint32 stamp, juce::Point<int> screenPosition)
 {
     // Stamped, so that the other listener of the same click posts nothing.
-    lastPanelCloseClickMs = now;
+    lastPanelCloseClickMs = stamp;
     lastPanelCloseClickPos = screenPosition;
     ++makerPanelClosesPosted;
 
@@ -518,7 +531,7 @@ void ZyrAudioProcessorEditor::postMakerPanelClose (juce::uint32 now, juce::Point
         [weak = juce::WeakReference<ZyrAudioProcessorEditor> (this)]
         {
             if (auto* editor = weak.get())
-                if (! editor->isClosing && editor->makerPanel.isVisible())
+                if (!editor->isClosing && editor->makerPanel.isVisible())
                     editor->toggleMakerPanel();
         });
 }
@@ -526,26 +539,26 @@ void ZyrAudioProcessorEditor::postMakerPanelClose (juce::uint32 now, juce::Point
 void ZyrAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
     const auto position = screenPositionOf (event);
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto stamp = stampOf (event);
 
-    if (isClosing || isSameCloseClick (now, position))
+    if (isClosing || isSameCloseClick (stamp, position))
         return;
 
-    if (makerPanel.isVisible() && openDialogCount < 1 && ! isInsideMakerPanelOrHitbox (position))
+    if (makerPanel.isVisible() && openDialogCount < 1 && !isInsideMakerPanelOrHitbox (position))
     {
-        postMakerPanelClose (now, position);
+        postMakerPanelClose (stamp, position);
         return;
     }
 
     // A click on the bare pedal gives the keyboard shortcuts a place to arrive.
-    if (event.eventComponent == this && ! hasKeyboardFocus (true))
+    if (event.eventComponent == this && !hasKeyboardFocus (true))
         grabKeyboardFocus();
 }
 
 //==================================================================================================
 void ZyrAudioProcessorEditor::updateZOrder()
 {
-    if (! dialogHosts.empty())
+    if (!dialogHosts.empty())
         bypassDimOverlay.setVisible (false);
 
     if (isClosing)
@@ -561,10 +574,9 @@ void ZyrAudioProcessorEditor::updateZOrder()
         if (auto* host = topDialogHost.get())
             host->toFront (true);
 
-    for (auto* layer : std::initializer_list<juce::Component*>{&bypassDimOverlay, &makerPanel, &infoPanel,
-                                                               &previousButton, &nextButton, &presetBox,
-                                                               &slotAButton, &slotBButton, &expandButton,
-                                                               &presetLoadOverlay, &clickFlashOverlay})
+    for (auto* layer : std::initializer_list<juce::Component*>{
+             &bypassDimOverlay, &makerPanel, &infoPanel, &previousButton, &nextButton, &presetBox, &slotAButton,
+             &slotBButton, &expandButton, &presetLoadOverlay, &clickFlashOverlay})
         layer->toFront (false);
 
     for (auto* callout : {presetCallout.getComponent(), stateMenuCallout.getComponent()})
@@ -622,7 +634,7 @@ void ZyrAudioProcessorEditor::componentVisibilityChanged (juce::Component& compo
                                  [weak = juce::WeakReference<ZyrAudioProcessorEditor> (this)]
                                  {
                                      if (auto* editor = weak.get())
-                                         if (! editor->isClosing)
+                                         if (!editor->isClosing)
                                              editor->updatePresetBarHoverLock();
                                  });
 }

@@ -22,7 +22,7 @@ namespace vornUiShortcuts
 
         void writeSetting (const juce::File& file, bool enabled)
         {
-            if (! file.getParentDirectory().createDirectory())
+            if (!file.getParentDirectory().createDirectory())
                 return;
 
             juce::TemporaryFile temporary (file);
@@ -30,10 +30,10 @@ namespace vornUiShortcuts
             {
                 juce::FileOutputStream out (temporary.getFile(), 16384);
 
-                if (! out.openedOk())
+                if (!out.openedOk())
                     return;
 
-                if (! out.write (enabled ? "1\n" : "0\n", 2))
+                if (!out.write (enabled ? "1\n" : "0\n", 2))
                     return;
 
                 out.flush();
@@ -62,7 +62,7 @@ namespace vornUiShortcuts
     {
         juce::FileInputStream in (getSettingsFile (productName));
 
-        if (! in.openedOk())
+        if (!in.openedOk())
             return;
 
         char bytes[3] = {};
@@ -89,8 +89,8 @@ namespace vornUiShortcuts
         subscribers().call (
             [&] (Subscription& other)
             {
-                if (other.flag == nullptr || other.flag == &processor.uiShortcutsEnabled
-                    || other.productName != productName || other.wrapperType != wrapper)
+                if (other.flag == nullptr || other.flag == &processor.uiShortcutsEnabled ||
+                    other.productName != productName || other.wrapperType != wrapper)
                     return;
 
                 other.flag->store (value);

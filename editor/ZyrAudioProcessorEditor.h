@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AaxAutomation.h"
+#include "editor/PresetRows.h"
 #include "editor/ShortcutSetting.h"
 #include "engine/ParameterIds.h"
 #include "engine/ZyrAudioProcessor.h"
@@ -31,30 +32,6 @@ namespace VornDialog
 {
     class EmbeddedDialogHost;
 }
-
-// One preset of the browser's flat list.
-struct PresetListEntry
-{
-    juce::String key;  // "Factory/Default", "User/My Sound", or a bare name
-    juce::String name; // what the row shows
-};
-
-enum PresetRowKind
-{
-    folderHeader = 0,
-    preset = 1,
-    separator = 2,
-    saveAction = 3,
-    deleteAction = 4
-};
-
-struct PresetRow
-{
-    PresetRowKind kind = preset;
-    juce::String key;
-    juce::String name;
-    bool isCurrent = false;
-};
 
 // The pedal editor: a fixed design of 512 x 528 units that the resizable surface scales.
 // Everything here runs on the message thread, except the destructor, which copes with a host that
@@ -173,15 +150,17 @@ public:
     // visibilityChanged and parentHierarchyChanged: the timer runs only while the editor shows.
     void followShowing();
     // The maker panel's outside click, seen by the editor and by the desktop closer alike.
-    bool isSameCloseClick (juce::uint32 now, juce::Point<int> screenPosition) const;
+    bool isSameCloseClick (juce::uint32 stamp, juce::Point<int> screenPosition) const;
     bool isInsideMakerPanelOrHitbox (juce::Point<int> screenPosition) const;
-    void postMakerPanelClose (juce::uint32 now, juce::Point<int> screenPosition);
+    void postMakerPanelClose (juce::uint32 stamp, juce::Point<int> screenPosition);
 
     // Commands, clicks and keys
     void cycleChoiceParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
     void stepPreset (bool next);
+    // The preset box's click: closes an open browser (no re-opening for 220 ms) or opens it.
+    void togglePresetBrowser();
     // Opens a link; tests replace it so that no browser starts.
-    std::function<void (const juce::URL&)> launchUrl;
+    std::function<void (const juce::URL&)> launchUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
 
     // Shortcut setting
     void refreshShortcutsButton();

@@ -110,6 +110,22 @@ juce::String PresetStore::presetKeyOf (const juce::File& file) const
     return key.endsWith (".vorn") ? key.dropLastCharacters (5) : key;
 }
 
+juce::File PresetStore::presetFileOfKey (const juce::String& key) const
+{
+    const auto k = key.trim();
+
+    if (k.containsChar ('/'))
+        return presetsRoot.getChildFile (k + ".vorn");
+
+    const auto user = userFolder.getChildFile (k + ".vorn");
+
+    if (user.existsAsFile())
+        return user;
+
+    const auto factory = factoryFolder.getChildFile (k + ".vorn");
+    return factory.existsAsFile() ? factory : user;
+}
+
 bool PresetStore::loadPresetFile (const juce::File& file)
 {
     if (!file.existsAsFile())

@@ -41,6 +41,11 @@ public:
     // less a trailing ".vorn" (only that one: "a.vorn.vorn" is the preset "a.vorn").
     juce::String presetKeyOf (const juce::File& file) const;
 
+    // The file of a preset key, the inverse of presetKeyOf: a key with a folder is that path below
+    // the preset root plus ".vorn" (so "User/a.vorn" is the file "a.vorn.vorn"). A bare name is
+    // the user preset of that name, else the factory one, else the user file it would be.
+    juce::File presetFileOfKey (const juce::String& key) const;
+
     // Applies a preset file whole, keeping the live bypass, or changes nothing and returns false.
     bool loadPresetFile (const juce::File& file);
 

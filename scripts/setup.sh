@@ -13,7 +13,7 @@ packages=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # headless runs, screenshots and LV2 metadata checks
-    xvfb xauth imagemagick xdotool lv2-dev lilv-utils sordi
+    xvfb xauth imagemagick xdotool python3 lv2-dev lilv-utils sordi
     # screenshots with audio playing: a dummy JACK server, ALSA routed to it, a third-party LV2 host
     jackd2 libasound2-plugins jalv
 )

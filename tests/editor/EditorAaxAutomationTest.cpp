@@ -48,8 +48,8 @@ namespace
         {
             const auto local = target->getLocalPoint (&editor, at).toFloat();
             const auto now = juce::Time::getCurrentTime();
-            target->mouseDown ({juce::Desktop::getInstance().getMainMouseSource(), local, Mods (mods), 1.0f, 0.0f,
-                                0.0f, 0.0f, 0.0f, target, target, now, local, now, 1, false});
+            target->mouseDown ({juce::Desktop::getInstance().getMainMouseSource(), local, Mods (mods), 1.0f, 0.0f, 0.0f,
+                                0.0f, 0.0f, target, target, now, local, now, 1, false});
         }
 
         if (target != nullptr)
@@ -62,11 +62,9 @@ namespace
 
 TEST (AaxAutomation, OnlyTheAaxEditorHasAShieldAndTags)
 {
-    const std::pair<Wrapper, bool> cases[] {
-        {juce::AudioProcessor::wrapperType_AAX, true},
-        {juce::AudioProcessor::wrapperType_VST3, false},
-        {juce::AudioProcessor::wrapperType_LV2, false},
-        {juce::AudioProcessor::wrapperType_Standalone, false},
+    const std::pair<Wrapper, bool> cases[]{
+        {juce::AudioProcessor::wrapperType_AAX, true},        {juce::AudioProcessor::wrapperType_VST3, false},
+        {juce::AudioProcessor::wrapperType_LV2, false},       {juce::AudioProcessor::wrapperType_Standalone, false},
         {juce::AudioProcessor::wrapperType_Undefined, false},
     };
 
@@ -111,7 +109,7 @@ TEST (AaxAutomation, ACtrlLeftClickOnDriveReportsItsIndexAndNothingElseDoes)
         int expected;
     };
 
-    const Case cases[] {
+    const Case cases[]{
         {"ctrl left on drive", drive, ctrl | left, driveIndex},
         {"alt is not looked at", drive, ctrl | alt | left, driveIndex},
         {"a plain click", drive, left, -1},

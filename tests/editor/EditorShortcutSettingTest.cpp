@@ -57,20 +57,15 @@ TEST (ShortcutSetting, ReadsOnlyAnExactDigitAndLineFeed)
         std::string bytes; // written as they are
         bool asFolder;     // the path is a folder: it cannot be read as a file
         bool missing;
-        int32_t expected;  // from a start value of 1
+        int32_t expected; // from a start value of 1
     };
 
-    const Case cases[] {
-        {"on", "1\n", false, false, 3},
-        {"off", "0\n", false, false, 2},
-        {"digit alone", "1", false, false, 1},
-        {"carriage return", "1\r\n", false, false, 1},
-        {"two digits", "11\n", false, false, 1},
-        {"trailing byte", "0\nx", false, false, 1},
-        {"other digit", "2\n", false, false, 1},
-        {"line feed first", "\n1", false, false, 1},
-        {"empty", "", false, false, 1},
-        {"unreadable", "", true, false, 1},
+    const Case cases[]{
+        {"on", "1\n", false, false, 3},          {"off", "0\n", false, false, 2},
+        {"digit alone", "1", false, false, 1},   {"carriage return", "1\r\n", false, false, 1},
+        {"two digits", "11\n", false, false, 1}, {"trailing byte", "0\nx", false, false, 1},
+        {"other digit", "2\n", false, false, 1}, {"line feed first", "\n1", false, false, 1},
+        {"empty", "", false, false, 1},          {"unreadable", "", true, false, 1},
         {"missing", "", false, true, 1},
     };
 
@@ -83,7 +78,7 @@ TEST (ShortcutSetting, ReadsOnlyAnExactDigitAndLineFeed)
 
         if (c.asFolder)
             ASSERT_TRUE (file.createDirectory());
-        else if (! c.missing)
+        else if (!c.missing)
             writeRaw (file, c.bytes.data(), c.bytes.size());
 
         processor.uiShortcutsEnabled = 1;
@@ -113,9 +108,9 @@ TEST (ShortcutSetting, SetEnabledWritesTheTwoBytesAndFixesTheSetting)
     }
 
     // No temporary file is left beside the setting.
-    EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories,
-                                                                          "*Shortcuts*"),
-               1);
+    EXPECT_EQ (
+        settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*Shortcuts*"),
+        1);
 }
 
 // When the maker's folder cannot be made, the file is skipped, but the instance and the other
@@ -159,7 +154,7 @@ TEST (ShortcutSetting, ATogglePassesOnToTheSameProductAndWrapperTypeOnly)
         bool reachedFromVst3;
     };
 
-    const Entry entries[] {
+    const Entry entries[]{
         {"same kind", "ZYR", juce::AudioProcessor::wrapperType_VST3, false, true},
         {"another same kind", "ZYR", juce::AudioProcessor::wrapperType_VST3, false, true},
         {"own editor", "ZYR", juce::AudioProcessor::wrapperType_VST3, true, false},
@@ -175,8 +170,8 @@ TEST (ShortcutSetting, ATogglePassesOnToTheSameProductAndWrapperTypeOnly)
     {
         flags[i] = 1;
         subscriptions.push_back (std::make_unique<vornUiShortcuts::Subscription>());
-        subscriptions.back()->subscribe (entries[i].ownFlag ? &vst3->uiShortcutsEnabled : &flags[i],
-                                         entries[i].product, entries[i].wrapper, [&calls, i] { ++calls[i]; });
+        subscriptions.back()->subscribe (entries[i].ownFlag ? &vst3->uiShortcutsEnabled : &flags[i], entries[i].product,
+                                         entries[i].wrapper, [&calls, i] { ++calls[i]; });
     }
 
     vornUiShortcuts::setEnabled (*vst3, false);
@@ -211,17 +206,19 @@ TEST (ShortcutSetting, ASubscriptionLeavingDuringTheWalkIsSkipped)
 {
     const SettingFileCleaner cleaner;
     auto processor = processorOfType (juce::AudioProcessor::wrapperType_VST3);
-    std::atomic<int32_t> a {1}, b {1};
+    std::atomic<int32_t> a{1}, b{1};
     auto first = std::make_unique<vornUiShortcuts::Subscription>();
     auto second = std::make_unique<vornUiShortcuts::Subscription>();
     int secondCalls = 0;
 
     // The list is walked newest first or oldest first; either way one of them removes the other.
     first->subscribe (&a, "ZYR", juce::AudioProcessor::wrapperType_VST3, [&] { second.reset(); });
-    second->subscribe (&b, "ZYR", juce::AudioProcessor::wrapperType_VST3, [&] {
-        ++secondCalls;
-        first.reset();
-    });
+    second->subscribe (&b, "ZYR", juce::AudioProcessor::wrapperType_VST3,
+                       [&]
+                       {
+                           ++secondCalls;
+                           first.reset();
+                       });
 
     vornUiShortcuts::setEnabled (*processor, false);
     EXPECT_EQ ((first == nullptr) + (second == nullptr), 1);
