@@ -12,6 +12,10 @@ namespace VornDialog
     // The label's text in its font and text colour, centred, wrapped at any character.
     juce::AttributedString makeMessageAttributedString (const juce::Label& label);
 
+    // Lays the label's text out at the maximum width. JUCE 7 breaks lines only between words, even
+    // when asked to break at any character, so a word wider than a line is cut into lines here.
+    void createMessageLayout (juce::TextLayout& layout, const juce::Label& label, float maxWidth);
+
     // The height of the label's text laid out in a label of the given width (which keeps 14 pixels
     // free at the right for its scroll bar), rounded up, plus 4.
     int measureMessageHeight (const juce::Label& label, int width);

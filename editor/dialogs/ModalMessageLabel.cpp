@@ -25,7 +25,7 @@ namespace ostrik::ui
     void ModalMessageLabel::resized()
     {
         const auto w = getWidth(), h = getHeight();
-        layout.createLayout (VornDialog::makeMessageAttributedString (*this), w < 16 ? 1.0f : (float) (w - 14));
+        VornDialog::createMessageLayout (layout, *this, w < 16 ? 1.0f : (float) (w - 14));
         const auto textHeight = (double) layout.getHeight() + 4.0;
 
         scrollBar.setBounds (w - 10, 0, 10, h);

@@ -254,8 +254,33 @@ TEST (MessageText, WidthIsTheGlyphsWithoutSurroundingSpace)
     juce::Label label;
     label.setFont (font);
     label.setText ("Ostrik", juce::dontSendNotification);
-    EXPECT_EQ (VornDialog::measureMessageHeight (label, 10), laidOutHeight ("Ostrik", 16.0f, 1.0f) + 4)
-        << "a width under 16 lays out at 1";
+    EXPECT_EQ (VornDialog::measureMessageHeight (label, 10), laidOutHeight ("O\ns\nt\nr\ni\nk", 16.0f, 1.0f) + 4)
+        << "a width under 16 lays out at 1: a character a line";
+}
+
+// Text engines of JUCE 7 break lines only between words; a word wider than the message (a long
+// preset name without spaces) still wraps, at characters, instead of running out of the dialog.
+TEST (MessageText, AWordWiderThanTheLineWrapsAtCharacters)
+{
+    DialogRig rig;
+    const auto word = juce::String::repeatedString ("W", 70);
+    Factory::showConfirm (rig.editor.get(), "Delete preset", "Delete the preset \"" + word + "\"?", "Delete", "Cancel",
+                          nullptr);
+    auto& body = confirmBody (rig);
+    auto& label = body.messageLabel;
+    const auto& layout = label.layout;
+
+    ASSERT_EQ (label.getWidth(), 452);
+    EXPECT_LE (layout.getWidth(), 438.0f);
+    const auto wordWidth = label.getFont().getStringWidthFloat (word);
+    ASSERT_GT (wordWidth, 438.0f);
+    EXPECT_GE (layout.getNumLines(), (int) std::ceil (wordWidth / 438.0f) + 1) << "the word, and the text around it";
+    EXPECT_EQ (VornDialog::measureMessageHeight (label, 452), (int) std::ceil (layout.getHeight()) + 4);
+    EXPECT_EQ (body.getHeight(), juce::jmax (180, juce::jmin ((int) std::ceil (layout.getHeight()) + 4, 248) + 112));
+
+    // Ordinary text keeps breaking between words only.
+    label.setText ("Delete the preset?", juce::dontSendNotification);
+    EXPECT_EQ (label.layout.getNumLines(), 1);
 }
 
 // The name dialog: 480 x 192, the proposed name all selected so that typing replaces it, and the

@@ -1,4 +1,5 @@
 #include "tests/editor/DialogTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/host/VirtualDisplay.h"
 #include "tests/support/ChildProcess.h"
 
@@ -170,33 +171,12 @@ ZYR_CHILD_PROCEDURE (confirmDialogAnswersKeysFromTheWindow)
     return 0;
 }
 
-namespace
-{
-    // libX11 builds its locale tables once, for the first window title, and JUCE unloads the
-    // library before a sanitizer's leak check: only the caller names them.
-    int runWindowChild (const char* procedure)
-    {
-        static const auto suppressions = []
-        {
-            // In the test's temporary home, which goes with the test program.
-            auto file =
-                juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lsan-window.supp");
-            file.replaceWithText ("leak:juce::XWindowSystem::setTitle\n");
-            return file;
-        }();
-
-        const auto lsan = "suppressions=" + suppressions.getFullPathName().toStdString() +
-                          ":print_suppressions=0:fast_unwind_on_malloc=0";
-        return zyr::test::runChild ({procedure, {{"LSAN_OPTIONS", lsan}}});
-    }
-}
-
 TEST (DialogFocus, TheNameDialogKeepsTheFocusInItsTextField)
 {
-    EXPECT_EQ (runWindowChild ("presetNameDialogKeepsTheFocus"), 0);
+    EXPECT_EQ (zyr::test::editor::runWindowChild ("presetNameDialogKeepsTheFocus"), 0);
 }
 
 TEST (DialogFocus, StackedDialogsAnswerKeysFromTheWindowAndHandTheFocusDown)
 {
-    EXPECT_EQ (runWindowChild ("confirmDialogAnswersKeysFromTheWindow"), 0);
+    EXPECT_EQ (zyr::test::editor::runWindowChild ("confirmDialogAnswersKeysFromTheWindow"), 0);
 }
