@@ -223,6 +223,23 @@ namespace outsideXml
         return parse (text, numBytes);
     }
 
+    juce::String withWritableCharacters (const juce::String& text)
+    {
+        const auto writable = [] (juce::juce_wchar c)
+        { return c >= 0x20 ? c != 0xfffe && c != 0xffff : c == '\t' || c == '\n' || c == '\r'; };
+
+        juce::String result;
+        result.preallocateBytes (text.getNumBytesAsUTF8());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            result += juce::String::charToString (writable (c) ? c : (juce::juce_wchar) 0xfffd);
+        }
+
+        return result;
+    }
+
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes)
     {
         juce::FileInputStream in (file);

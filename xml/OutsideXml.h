@@ -33,6 +33,11 @@ namespace outsideXml
     // with parse. Null when refused.
     std::unique_ptr<juce::XmlElement> parseFileText (const void* data, size_t numBytes);
 
+    // The text with each character that an XML document cannot carry (control characters other
+    // than tab, line feed and carriage return; U+FFFE and U+FFFF) replaced by U+FFFD. The framework
+    // writes such characters as references that parse refuses, with the whole document around them.
+    juce::String withWritableCharacters (const juce::String& text);
+
     // Reads a file of at most maxBytes bytes with parseFileText, without reading a larger file at
     // all. Null when the file is missing, larger or refused.
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes);

@@ -287,3 +287,22 @@ TEST (OutsideXml, PresetFileAboveTheHostStateBoundIsRefused)
     EXPECT_FALSE (store.loadPresetFile (file)) << "one byte above";
     EXPECT_FLOAT_EQ (parameterValue (processor, ids::zyrDriveDb), 5.0f);
 }
+
+// A preset key may come from a file named by hand, with characters that no XML document carries.
+// The framework would write them as references that the reader refuses, and the project would
+// restore nothing: they are saved as replacement characters instead.
+TEST (OutsideXml, SlotNamesWithUnwritableCharactersStillSaveAReadableState)
+{
+    ZyrAudioProcessor source, restored;
+    source.prepareToPlay (48000.0, 256);
+    setParameter (source, ids::zyrDriveDb, 21.0f);
+    source.setSlotPresetName (0, juce::String ("User/a") + juce::String::charToString (1) + "b\tc"
+                                     + juce::String::charToString (0xffff));
+    const auto state = saveState (source);
+    ASSERT_NE (outsideXml::parseBinary (state.getData(), state.getSize()), nullptr);
+
+    restoreState (restored, state);
+    EXPECT_FLOAT_EQ (parameterValue (restored, ids::zyrDriveDb), 21.0f);
+    EXPECT_EQ (savedState (restored)->getStringAttribute ("slotPresetA"), juce::String ("User/a") + juce::String::charToString (0xfffd) + "b\tc"
+                                                   + juce::String::charToString (0xfffd));
+}
