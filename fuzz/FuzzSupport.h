@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstdio>
 
+// libFuzzer's entry points, defined by each target.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 // Shared by the fuzz targets: a temporary HOME, the framework, processors with a past, the judge's
 // verdict and the seeds that start a corpus.
 namespace zyr::fuzz
