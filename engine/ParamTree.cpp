@@ -1,9 +1,11 @@
 #include "engine/ParamTree.h"
 
+#include "engine/DecimalText.h"
 #include "engine/ParameterIds.h"
 #include "xml/OutsideXml.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <limits>
 #include <map>
 
@@ -15,60 +17,23 @@ namespace detail
         const juce::Identifier idProperty ("id");
         const juce::Identifier valueProperty ("value");
 
-        bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+        // A property as a number: text is read strictly (NaN when it is not a number), anything
+        // else as the framework converts it.
+        double numberOf (const juce::var& value)
+        {
+            if (! value.isString())
+                return (double) value;
+
+            double number = 0.0;
+            return parseStrictFloat (value.toString(), number) ? number : std::numeric_limits<double>::quiet_NaN();
+        }
     }
 
     bool parseStrictFloat (const juce::String& text, double& out)
     {
-        const auto trimmed = text.trim();
-        auto p = trimmed.getCharPointer();
+        double value = 0.0;
 
-        if (*p == '+' || *p == '-')
-            ++p;
-
-        int digits = 0;
-
-        while (isDigit (*p))
-        {
-            ++p;
-            ++digits;
-        }
-
-        if (*p == '.')
-        {
-            ++p;
-
-            while (isDigit (*p))
-            {
-                ++p;
-                ++digits;
-            }
-        }
-
-        if (digits == 0)
-            return false;
-
-        if (*p == 'e' || *p == 'E')
-        {
-            ++p;
-
-            if (*p == '+' || *p == '-')
-                ++p;
-
-            if (! isDigit (*p))
-                return false;
-
-            while (isDigit (*p))
-                ++p;
-        }
-
-        if (! p.isEmpty())
-            return false;
-
-        auto reader = trimmed.getCharPointer();
-        const double value = juce::CharacterFunctions::readDoubleValue (reader);
-
-        if (! std::isfinite (value))
+        if (! readDecimal (text.trim(), true, value) || ! std::isfinite (value))
             return false;
 
         out = value;
@@ -198,7 +163,8 @@ namespace detail
             if (node.getType() == paramType)
             {
                 const auto id = node[idProperty].toString();
-                const auto value = (float) node[valueProperty];
+                const auto number = numberOf (node[valueProperty]);
+                const auto value = (float) juce::jlimit (-(double) FLT_MAX, (double) FLT_MAX, number);
 
                 if (id == ids::hpfHz && std::abs (value - 10.0f) <= 0.0001f)
                     node.setProperty (valueProperty, (double) filterOff::hpfHz, nullptr);

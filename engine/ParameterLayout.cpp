@@ -1,5 +1,6 @@
 #include "engine/ParameterLayout.h"
 
+#include "engine/DecimalText.h"
 #include "engine/ParameterIds.h"
 
 #include <cfloat>
@@ -225,28 +226,15 @@ namespace detail
         if (text.isEmpty())
             return 0.0f;
 
-        bool sawDigit = false;
-        bool sawPoint = false;
-        int index = 0;
+        // A sign first, digits with one point at most, nothing else: no exponent, no comma.
+        double value = 0.0;
 
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++index)
-        {
-            const auto c = p.getAndAdvance();
+        if (! readDecimal (text, false, value))
+            return 0.0f;
 
-            if (c >= '0' && c <= '9')
-                sawDigit = true;
-            else if ((c == '+' || c == '-') && index == 0)
-                continue;
-            else if (c == '.' && ! sawPoint)
-                sawPoint = true;
-            else
-                return 0.0f;
-        }
+        value *= scale;
 
-        auto reader = text.getCharPointer();
-        const double value = juce::CharacterFunctions::readDoubleValue (reader) * scale;
-
-        if (! sawDigit || ! std::isfinite (value))
+        if (! std::isfinite (value))
             return 0.0f;
 
         return (float) juce::jlimit (-(double) FLT_MAX, (double) FLT_MAX, value);

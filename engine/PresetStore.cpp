@@ -20,6 +20,24 @@ namespace
         tree.removeProperty (presetNameProperty, nullptr);
     }
 
+    // A hidden sibling of the target whose name does not end in ".vorn": a save killed midway
+    // leaves nothing that a preset listing shows or that a preset key leads to. (The framework's
+    // own choice, "Name_temp<hex>.vorn", would be both.)
+    juce::File temporaryFileFor (const juce::File& target)
+    {
+        const auto folder = target.getParentDirectory();
+        const auto stem = "." + target.getFileNameWithoutExtension() + "_temp";
+
+        for (;;)
+        {
+            const auto hex = juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+            const auto candidate = folder.getChildFile (stem + hex + ".tmp");
+
+            if (! candidate.exists())
+                return candidate;
+        }
+    }
+
     // Raises the processor's two flags for the lifetime of the object, lowering them in reverse.
     class AppliedStateFlags
     {
@@ -155,7 +173,7 @@ PresetStore::SaveResult PresetStore::savePresetFile (const juce::File& file)
     if (xml == nullptr)
         return {stateNotSerialised};
 
-    const juce::TemporaryFile temporary (file);
+    const juce::TemporaryFile temporary (file, temporaryFileFor (file));
 
     {
         juce::FileOutputStream out (temporary.getFile(), streamBufferSize);
@@ -221,7 +239,7 @@ namespace detail
         if (!parent.hasWriteAccess())
             return false;
 
-        const juce::TemporaryFile temporary (target);
+        const juce::TemporaryFile temporary (target, temporaryFileFor (target));
 
         {
             juce::FileOutputStream out (temporary.getFile(), streamBufferSize);

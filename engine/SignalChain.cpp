@@ -10,6 +10,12 @@ namespace
     constexpr float epsilon = 1.0e-6f;
 
     float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
+
+    // All ones in the lanes that are NaN or infinite.
+    Int4 nonFinite (Float4 x) { return (x - x) != 0.0f; }
+
+    bool anyLane (Int4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
     float dbToGain (float dB) { return std::pow (10.0f, dB / 20.0f); }
 
     // The delay in samples the line may be set to (a non-finite value is 0).
@@ -496,6 +502,34 @@ void SignalChain::resetFilterPair (FilterPair& pair) noexcept
     pair.s1 = pair.s2 = Float4 {};
 }
 
+void SignalChain::recoverNonFiniteState() noexcept
+{
+    Int4 fault = nonFinite (limiter.loadGains());
+
+    for (auto* pair : { &pedalHighPass20, &pedalHighPass12, &pedalBandPass, &pedalLowPass })
+        fault |= nonFinite (pair->s1) | nonFinite (pair->s2);
+
+    for (auto* svf : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
+        fault |= nonFinite (svf->s1) | nonFinite (svf->s2);
+
+    if (! anyLane (fault))
+        return;
+
+    // A sample overflowed somewhere in this block. The stages around the one that went non-finite
+    // still hold the same sample's huge but finite response, which would overflow again in the
+    // next block: the whole chain starts from rest, as after prepare. The delay line holds only
+    // what the filters put out, and a filter that put out a NaN or an infinity keeps a non-finite
+    // state to the end of the block, so the line never needs a scan of its own.
+    for (auto* pair : { &pedalHighPass20, &pedalHighPass12, &pedalBandPass, &pedalLowPass })
+        resetFilterPair (*pair);
+
+    for (auto* svf : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
+        svf->reset();
+
+    phaseDelay.reset();
+    limiter.limiterGainLeft = limiter.limiterGainRight = limiter.limiterGainLinked = 1.0f;
+}
+
 void SignalChain::setFilterPairCoefficients (FilterPair& pair, juce::dsp::IIR::Coefficients<float>::Ptr coefficients) noexcept
 {
     pair.coefficients = std::move (coefficients);
@@ -685,6 +719,7 @@ BlockPeaks SignalChain::process (float* left, float* right, int numSamples, doub
     if (! limiterActive)
         limiter.idleStep (numSamples);
 
+    recoverNonFiniteState();
     return peaks;
 }
 

@@ -102,6 +102,11 @@ public:
     static float nyquistGuard (float hz, double sampleRate) noexcept { return std::min (hz, 0.49f * (float) sampleRate); }
 
     static void resetFilterPair (FilterPair& pair) noexcept;
+
+    // After each block: when a filter, delay or limiter state is no longer finite (a huge sample
+    // overflowed on its way through), every one of them is put back at rest, so the chain recovers
+    // by the next block instead of putting out NaN until the next prepare.
+    void recoverNonFiniteState() noexcept;
     static void setFilterPairCoefficients (FilterPair& pair, juce::dsp::IIR::Coefficients<float>::Ptr coefficients) noexcept;
     void updateFilterSvfs (float hpfCutoff, float lpfCutoff) noexcept;
 

@@ -6,7 +6,7 @@
 #include "engine/PresetStore.h"
 
 // The editor's headers, for createEditor only.
-#include "editor/PlaceholderEditor.h"
+#include "editor/ZyrAudioProcessorEditor.h"
 #include "ui/Typefaces.h"
 #include "ui/rescale/Editor.h"
 
@@ -96,7 +96,7 @@ bool ZyrAudioProcessor::isMidiEffect() const { return false; }
 // The only place the processor knows its editor: the design inside the resizable surface.
 juce::AudioProcessorEditor* ZyrAudioProcessor::createEditor()
 {
-    return new vornRescale::Editor (*this, std::make_unique<PlaceholderEditor> (*this), "ZYR", montserratFont (18.0f));
+    return new vornRescale::Editor (*this, std::make_unique<ZyrAudioProcessorEditor> (*this), "ZYR", montserratFont (18.0f));
 }
 
 bool ZyrAudioProcessor::hasEditor() const { return true; }

@@ -18,6 +18,8 @@ packages=(
     clang libclang-rt-14-dev
     # headless runs, screenshots and LV2 metadata checks
     xvfb xauth imagemagick xdotool lv2-dev lilv-utils sordi
+    # screenshots with audio playing: a dummy JACK server, ALSA routed to it, a third-party LV2 host
+    jackd2 libasound2-plugins jalv
 )
 
 # npm fetches the embedded typefaces; any npm will do, Debian's when there is none.

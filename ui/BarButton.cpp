@@ -112,6 +112,14 @@ void BarButton::setHoverTarget (float target)
     startTimer (33);
 }
 
+void BarButton::stopHoverAnimation()
+{
+    stopTimer();
+    hoverLevel = hoverFrom = hoverTo = 0.0f;
+    hoverAnimating = false;
+    repaint();
+}
+
 void BarButton::timerCallback()
 {
     if (! isShowing())

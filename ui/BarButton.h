@@ -24,6 +24,9 @@ public:
     // Animates the hover level towards the target (clamped to 0..1; 1 while "menuHoverLock" is set).
     void setHoverTarget (float target);
 
+    // Ends a running hover animation at rest: no hover left, nothing scheduled.
+    void stopHoverAnimation();
+
     // Settings: set after construction; a later change shows at the next repaint.
     std::function<void (const juce::MouseEvent&)> onContextClick;
     juce::Font font;

@@ -33,7 +33,8 @@ void SimpleVUMeter::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff2d2d2d));
     g.fillRoundedRectangle (0.0f, 0.0f, width, height, 3.0f);
 
-    const float level = juce::jlimit (0.0f, 1.0f, shownLevel);
+    // A NaN would pass the clamp and both floors below into the bar's geometry.
+    const float level = std::isfinite (shownLevel) ? juce::jlimit (0.0f, 1.0f, shownLevel) : 0.0f;
 
     if (level <= 0.0005f)
         return;

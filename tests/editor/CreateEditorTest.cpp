@@ -1,5 +1,6 @@
-#include "editor/PlaceholderEditor.h"
+#include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/ui/RescaleRig.h"
 #include "ui/rescale/Editor.h"
 
@@ -11,7 +12,7 @@ using zyr::test::rescale::savedPercent;
 using zyr::test::rescale::savePercent;
 
 // JUCE's LV2 build step makes the editor with no display at all, only to read its size.
-TEST (CreateEditor, SurfaceAroundThePlaceholderWorksWithNoDisplay)
+TEST (CreateEditor, SurfaceAroundTheEditorWorksWithNoDisplay)
 {
     ::unsetenv ("DISPLAY");
     ASSERT_TRUE (juce::Desktop::getInstance().getDisplays().displays.isEmpty());
@@ -23,7 +24,7 @@ TEST (CreateEditor, SurfaceAroundThePlaceholderWorksWithNoDisplay)
     auto* wrapper = dynamic_cast<vornRescale::Editor*> (editor.get());
     ASSERT_NE (wrapper, nullptr);
     auto& surface = wrapper->getSurface();
-    auto* design = dynamic_cast<PlaceholderEditor*> (surface.getContent());
+    auto* design = dynamic_cast<ZyrAudioProcessorEditor*> (surface.getContent());
     ASSERT_NE (design, nullptr);
     EXPECT_EQ (design->getLocalBounds(), juce::Rectangle<int> (512, 528));
     EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (768, 792));
@@ -48,18 +49,45 @@ TEST (CreateEditor, SurfaceAroundThePlaceholderWorksWithNoDisplay)
     editor.reset();
 }
 
-TEST (CreateEditor, PlaceholderControlsAreAttachedToTheirParameters)
+// The host's view is the surface around the pedal editor: at 200 % it shows the pedal drawn at
+// twice its size, children and all, not a stretched 100 % picture.
+TEST (CreateEditor, SurfaceShowsThePedalAtTwiceItsSize)
 {
+    ::unsetenv ("DISPLAY");
+    savePercent (100);
     ZyrAudioProcessor processor;
-    PlaceholderEditor design (processor);
-    design.setVisible (true);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto* wrapper = dynamic_cast<vornRescale::Editor*> (editor.get());
+    ASSERT_NE (wrapper, nullptr);
+    auto* design = dynamic_cast<ZyrAudioProcessorEditor*> (wrapper->getSurface().getContent());
+    ASSERT_NE (design, nullptr);
 
-    auto* input = processor.apvts.getParameter (ids::inputGain);
-    auto* fader = dynamic_cast<IOVerticalSlider*> (design.getComponentAt (68, 200));
-    ASSERT_NE (fader, nullptr);
-    EXPECT_EQ (fader->label, "IN");
+    wrapper->getSurface().applyScale (200, true);
+    ASSERT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (1024, 1056));
 
-    fader->setValue (fader->getMaximum(), juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (input->getValue(), 1.0f);
-    EXPECT_EQ (fader->getTextFromValue (fader->getValue()), input->getCurrentValueAsText());
+    const auto shown = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto expected = zyr::test::editor::paintAtScale (*design, 2.0f);
+
+    // The knobs, the LED, the footswitch and the faders, where the pedal draws them.
+    int compared = 0, differing = 0;
+    for (auto* child :
+         std::initializer_list<juce::Component*>{&design->driveKnob, &design->amountKnob, &design->frequencyKnob,
+                                                 &design->ledDisplay, &design->inputSlider, &design->outputSlider})
+    {
+        const auto area = child->getBounds() * 2;
+        for (int y = area.getY(); y < area.getBottom(); y += 3)
+            for (int x = area.getX(); x < area.getRight(); x += 3, ++compared)
+            {
+                const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                differing += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+                                         std::abs (a.getBlue() - b.getBlue()) >
+                                     24
+                                 ? 1
+                                 : 0;
+            }
+    }
+    EXPECT_GT (compared, 1000);
+    EXPECT_LT (differing, compared / 50) << differing << " of " << compared;
+
+    editor.reset();
 }

@@ -418,11 +418,23 @@ TEST (PresetStore, SavingWithoutWriteAccessGivesCodeThreeAndChangesNothing)
     shared.deleteRecursively();
 }
 
-TEST (PresetStore, SavesKilledAtRandomMomentsNeverLeaveATornFile)
+TEST (PresetStore, SavesKilledAtRandomMomentsLeaveNeitherATornFileNorAStrayPreset)
 {
     ZyrAudioProcessor processor;
     auto& store = *processor.getPresetStore();
     const auto target = store.userFolder.getChildFile ("Contested.vorn");
+
+    // What a preset browser lists: every "*.vorn" below the root, hidden files included.
+    auto listing = [&store]
+    {
+        juce::StringArray paths;
+
+        for (const auto& file : store.presetsRoot.findChildFiles (juce::File::findFiles, true, "*.vorn"))
+            paths.add (file.getRelativePathFrom (store.presetsRoot));
+
+        paths.sort (false);
+        return paths;
+    };
 
     // The two versions the killed copies alternate between, written by the same code.
     juce::String versions[2];
@@ -445,8 +457,12 @@ TEST (PresetStore, SavesKilledAtRandomMomentsNeverLeaveATornFile)
     const auto saveMicroseconds = (int) std::max<std::int64_t> (1, std::chrono::duration_cast<std::chrono::microseconds> (
                                                                        std::chrono::steady_clock::now() - before).count() / 4);
 
+    const auto presets = listing();
+    ASSERT_TRUE (presets.contains ("User/Contested.vorn"));
+    const auto userFiles = zyr::test::fileNamesIn (store.userFolder);
     juce::Random random (20240611);
     int newVersionSeen = 0;
+    int leftoversSeen = 0;
 
     for (int round = 0; round < 60; ++round)
     {
@@ -488,7 +504,24 @@ TEST (PresetStore, SavesKilledAtRandomMomentsNeverLeaveATornFile)
         const auto text = target.loadFileAsString();
         ASSERT_TRUE (text == versions[0] || text == versions[1]) << "round " << round << ":\n" << text;
         newVersionSeen += text == versions[1] ? 1 : 0;
+
+        // At most the temporary file of the killed save stays: hidden and not named as a preset.
+        ASSERT_EQ (listing().joinIntoString ("\n"), presets.joinIntoString ("\n")) << "round " << round;
+
+        for (const auto& file : store.userFolder.findChildFiles (juce::File::findFiles, false, "*"))
+        {
+            if (! userFiles.contains (file.getFileName()))
+            {
+                EXPECT_TRUE (file.getFileName().startsWithChar ('.') && ! file.getFileName().endsWith (".vorn"))
+                    << "round " << round << ": " << file.getFileName();
+                file.deleteFile();
+                ++leftoversSeen;
+            }
+        }
     }
+
+    // Some kills landed while a temporary file existed.
+    EXPECT_GT (leftoversSeen, 0);
 
     // Both versions were seen, so the kills did land at different points of the saves.
     EXPECT_GT (newVersionSeen, 0);

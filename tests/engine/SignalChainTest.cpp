@@ -155,6 +155,65 @@ TEST (SignalChain, NonFiniteInputCountsAsZero)
     EXPECT_EQ (withBursts->inputMeterLevel.load(), withZeros->inputMeterLevel.load());
 }
 
+// One finite but huge sample overflows after the gains and leaves Inf - Inf in filter states, the
+// delay line or the limiter; the chain puts them back at rest by the end of that block.
+TEST (SignalChain, EveryBlockAfterOneHugeSampleIsFinite)
+{
+    const Settings everyStage { { ids::hpfHz, 80.0f },       { ids::lpfHz, 12000.0f },   { ids::msDelayForPhase, 6.0f },
+                                { ids::limiterButton, 1.0f }, { ids::filterButton, 1.0f }, { ids::channelMode, 1.0f } };
+
+    struct Case
+    {
+        const char* what;
+        int channels;
+        Settings settings;
+        float spike;
+    };
+
+    const Case cases[] {
+        { "defaults", 2, {}, 1.0e38f },
+        { "defaults, negative", 2, {}, -1.0e38f },
+        { "mono", 1, {}, 1.0e38f },
+        { "every stage, filters after the pedal, 6 ms delay", 2, everyStage, 1.0e38f },
+        { "input gain +30 dB, filters before the pedal, aggro limiter", 2,
+          { { ids::inputGain, 30.0f }, { ids::hpfHz, 80.0f }, { ids::lpfHz, 12000.0f }, { ids::limiterButton, 2.0f } },
+          4.0e37f },
+        { "the largest float at full drive", 2, { { ids::zyrDriveDb, 36.0f } }, std::numeric_limits<float>::max() },
+        { "bypassed, filters after the pedal, 6 ms delay", 2, with (everyStage, { { ids::bypassOn, 1.0f } }), 1.0e38f },
+    };
+
+    constexpr int blockSize = 256, numBlocks = 64;
+    const float step = juce::MathConstants<float>::twoPi * 440.0f / 48000.0f; // a 440 Hz sine at 48 kHz
+
+    for (const auto& c : cases)
+    {
+        // First, inside and last sample of a block.
+        for (const int spikeAt : { 10 * blockSize, 10 * blockSize + 77, 11 * blockSize - 1 })
+        {
+            auto processor = makePrepared (48000.0, blockSize, c.channels, c.settings);
+            juce::AudioBuffer<float> input (c.channels, numBlocks * blockSize);
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                    input.setSample (ch, i, 0.5f * std::sin ((float) i * step));
+
+            input.setSample (0, spikeAt, c.spike);
+            const auto out = render (*processor, input, blockSize);
+            const auto at = ::testing::Message() << c.what << ", spike at " << spikeAt;
+
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                for (int i = (spikeAt / blockSize + 1) * blockSize; i < out.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (out.getSample (ch, i)))
+                        << at << ", channel " << ch << ", block " << i / blockSize;
+
+                const float lastBlocks = out.getMagnitude (ch, (numBlocks - 8) * blockSize, 8 * blockSize);
+                EXPECT_GT (lastBlocks, 0.05f) << at << ": not silent";
+            }
+        }
+    }
+}
+
 TEST (SignalChain, MonoIgnoresDualMono)
 {
     const Settings settings { { ids::limiterButton, 1.0f }, { ids::inputGain, 12.0f } };

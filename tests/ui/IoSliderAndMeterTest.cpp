@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 using zyr::test::mouseAt;
@@ -237,6 +238,20 @@ TEST (SimpleVUMeter, PaintsLevelsIntoAnImage)
     EXPECT_EQ (barPixel.getRed(), barPixel.getBlue()) << "white, not red";
 
     EXPECT_FALSE (meter.hitTest (4, 88));
+}
+
+TEST (SimpleVUMeter, NonFiniteLevelsPaintAsZero)
+{
+    SimpleVUMeter meter;
+    meter.setBounds (0, 0, 8, 176);
+    const auto background = paintAlone (meter);
+
+    for (const float level : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity() })
+    {
+        meter.shownLevel = level;
+        EXPECT_TRUE (samePixels (paintAlone (meter), background)) << level;
+    }
 }
 
 TEST (MeterThreads, DetachSourcesOffTheMessageThreadResets)

@@ -1,0 +1,127 @@
+#include "editor/InfoKeyListener.h"
+#include "editor/ZyrAudioProcessorEditor.h"
+#include "editor/dialogs/DialogFramework.h"
+
+#include <optional>
+
+ZyrAudioProcessorEditor::~ZyrAudioProcessorEditor()
+{
+    // A host may delete the view off the message thread: the lock comes first, because the shortcut
+    // list and every component below belong to the message thread.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    std::optional<juce::MessageManagerLock> messageLock;
+    if (messageManager != nullptr && !messageManager->currentThreadHasLockedMessageManager())
+        messageLock.emplace();
+
+    const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
+    const bool uiAccess = onMessageThread || (messageLock.has_value() && messageLock->lockWasGained()) ||
+                          (messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager());
+
+    if (shortcutSubscription.isRegistered())
+        shortcutSubscription.unsubscribe();
+
+    isClosing = true;
+
+    if (uiAccess && globalCloserActive)
+        juce::Desktop::getInstance().removeGlobalMouseListener (&globalMouseCloser);
+    globalCloserActive = false;
+
+    inputMeter.detachSources();
+    outputMeter.detachSources();
+
+    InteractiveSlider* const smallKnobs[]{&hpfKnob, &mixKnob, &lpfKnob};
+    const auto clearKnobCallbacks = [&smallKnobs]
+    {
+        for (auto* knob : smallKnobs)
+        {
+            knob->onDragStart = nullptr;
+            knob->onDragEnd = nullptr;
+            knob->onValueChange = nullptr;
+        }
+    };
+    const auto releaseAttachments = [this]
+    {
+        // A drag cut short by the close would leave the host's gesture open.
+        gestureGuard.endOpenGestures();
+
+        for (auto* attachment : {&driveAttachment, &amountAttachment, &frequencyAttachment, &inputAttachment,
+                                 &outputAttachment, &hpfAttachment, &lpfAttachment, &mixAttachment})
+            attachment->reset();
+        for (auto* attachment : {&bypassAttachment, &polarityAttachment, &filterAttachment, &channelModeAttachment})
+            attachment->reset();
+    };
+
+    if (uiAccess)
+    {
+        stopTimer();
+        cancelPendingUpdate();
+        componentAnimator.cancelAllAnimations (false);
+
+        expandButton.onClick = nullptr;
+        slotAButton.onContextClick = nullptr;
+        slotBButton.onContextClick = nullptr;
+        panelToggleHitbox.onClick = nullptr;
+        clearKnobCallbacks();
+        phaseDelayControl.detachCallbacks();
+
+        for (auto* button : {&previousButton, &nextButton, &presetBox, &slotAButton, &slotBButton, &expandButton,
+                             &manualButton, &websiteButton, &shortcutsButton, &channelModeButton, &limiterModeButton,
+                             &polarityButton, &filterPlacementButton})
+            button->removeListener (this);
+
+        releaseAttachments();
+        gestureGuard.release (true);
+
+        dismissPresetCallouts();
+        dismissStateContextMenu();
+
+        if (onMessageThread)
+        {
+            stopTimer();
+            inputMeter.detachSources();
+            outputMeter.detachSources();
+            clearKnobCallbacks();
+            for (auto* knob : smallKnobs)
+                knob->setLookAndFeel (nullptr);
+            for (auto* overlay : {&hpfOverlay, &mixOverlay, &lpfOverlay})
+            {
+                overlay->textState = 0;
+                overlay->valueAlpha = 0.0f;
+                overlay->repaint();
+            }
+        }
+
+        for (auto& host : dialogHosts)
+        {
+            host->setLookAndFeel (nullptr);
+            removeChildComponent (host.get());
+        }
+        while (!dialogHosts.empty())
+            dialogHosts.pop_back();
+        updateDialogStack();
+    }
+    else
+    {
+        presetCallout = nullptr;
+        stateMenuCallout = nullptr;
+        while (!dialogHosts.empty())
+            dialogHosts.pop_back();
+        topDialogHost = nullptr;
+        openDialogCount = 0;
+        releaseAttachments();
+        gestureGuard.release (false);
+    }
+
+    processor.removeChangeListener (this);
+
+    if (uiAccess)
+        removeKeyListener (keyListener.get());
+    keyListener.reset();
+
+    if (uiAccess)
+    {
+        panelToggleHitbox.setLookAndFeel (nullptr);
+        hitboxLookAndFeel.reset();
+        setLookAndFeel (nullptr);
+    }
+}

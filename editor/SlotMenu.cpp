@@ -1,0 +1,4 @@
+#include "editor/ZyrAudioProcessorEditor.h"
+
+void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int, BarButton&) {}
+void ZyrAudioProcessorEditor::dismissStateContextMenu() {}

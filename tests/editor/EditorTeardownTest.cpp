@@ -1,0 +1,204 @@
+#include "tests/editor/EditorTestSupport.h"
+
+#include <thread>
+
+using namespace zyr::test::editor;
+
+namespace
+{
+    using EditorTeardown = EditorFixture;
+    using EditorTeardownThreads = EditorFixture;
+}
+
+// Closing the view mid-drag must not leave the host's change gesture open: hosts that record
+// automation would otherwise stay in touch mode for that parameter.
+TEST_F (EditorTeardown, ClosingMidDragEndsTheGestureOnce)
+{
+    struct Case
+    {
+        const char* id;
+        juce::Slider& (*slider) (ZyrAudioProcessorEditor&);
+    };
+
+    const Case cases[]{
+        {ids::zyrDriveDb, [] (ZyrAudioProcessorEditor& e) -> juce::Slider& { return e.driveKnob; }},
+        {ids::inputGain, [] (ZyrAudioProcessorEditor& e) -> juce::Slider& { return e.inputSlider; }},
+        {ids::hpfHz, [] (ZyrAudioProcessorEditor& e) -> juce::Slider& { return e.hpfKnob; }},
+        {ids::globalMix, [] (ZyrAudioProcessorEditor& e) -> juce::Slider& { return e.mixKnob; }},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& e = makeEditor();
+        e.infoPanel.setVisible (true);
+        GestureRecorder gestures (param (c.id));
+
+        beginDrag (c.slider (e), -30.0f);
+        ASSERT_EQ (gestures.begins, 1) << c.id;
+        ASSERT_EQ (gestures.ends, 0) << c.id;
+
+        closeEditor();
+        EXPECT_EQ (gestures.ends, 1) << c.id;
+        pump();
+        EXPECT_EQ (gestures.ends, 1) << c.id;
+    }
+}
+
+TEST_F (EditorTeardown, ClosingAfterADragEndsNothingMore)
+{
+    auto& e = makeEditor();
+    GestureRecorder gestures (param (ids::zyrAmount));
+
+    beginDrag (e.amountKnob, -30.0f);
+    endDrag (e.amountKnob, -30.0f);
+    ASSERT_EQ (gestures.begins, 1);
+    ASSERT_EQ (gestures.ends, 1);
+
+    closeEditor();
+    EXPECT_EQ (gestures.ends, 1);
+}
+
+TEST_F (EditorTeardown, ClosingMidDelayDragEndsItsGesture)
+{
+    auto& e = makeEditor();
+    e.infoPanel.setVisible (true);
+    GestureRecorder gestures (param (ids::msDelayForPhase));
+
+    auto& delay = e.phaseDelayControl;
+    const auto centre = delay.getLocalBounds().getCentre().toFloat();
+    delay.mouseDown (mouseEvent (delay, centre));
+    delay.mouseDrag (mouseEvent (delay, centre.translated (0.0f, -40.0f), leftButton, 1, centre));
+    ASSERT_EQ (gestures.begins, 1);
+
+    closeEditor();
+    EXPECT_EQ (gestures.ends, 1);
+}
+
+TEST_F (EditorTeardown, ClosedEditorHearsNothingMore)
+{
+    auto& e = makeEditor();
+    e.changeListenerCallback (processor.get()); // an update posted just before closing
+    closeEditor();
+
+    // Parameter changes, change messages and the posted update arrive after the close.
+    setParam (ids::zyrDriveDb, 0.2f);
+    setParam (ids::bypassOn, 1.0f);
+    processor->setSlotPresetName (0, "User/After");
+    processor->sendChangeMessage();
+    pump (60);
+    SUCCEED();
+}
+
+TEST_F (EditorTeardown, TheOtherEditorOfTheProcessKeepsWorking)
+{
+    auto other = std::make_unique<ZyrAudioProcessor>();
+    other->prepareToPlay (48000.0, 512);
+    auto second = std::make_unique<ZyrAudioProcessorEditor> (*other);
+    makeEditor();
+
+    closeEditor();
+    other->apvts.getParameter (ids::filterButton)->setValueNotifyingHost (0.0f);
+    second->syncUiFromParameters();
+    EXPECT_EQ (second->filterPlacementButton.getButtonText(), "FILTERS: PRE");
+    EXPECT_NE (second->calloutLookAndFeel, nullptr);
+
+    second.reset();
+    other.reset();
+}
+
+// A host that deletes the view on its own thread, after taking it off its window. The destructor
+// takes the message-manager lock before anything else: the message thread meanwhile keeps joining
+// and leaving the process-wide shortcut list, which only the message thread may touch.
+TEST_F (EditorTeardownThreads, DeletedOffTheMessageThread)
+{
+    auto otherProcessor = std::make_unique<ZyrAudioProcessor>();
+
+    for (int round = 0; round < 4; ++round)
+    {
+        auto doomed = std::make_unique<ZyrAudioProcessorEditor> (*processor);
+        GestureRecorder gestures (param (ids::zyrDriveDb));
+        beginDrag (doomed->driveKnob, -20.0f);
+        pump (20);
+
+        std::atomic<bool> go{false}, done{false};
+        std::thread host (
+            [&]
+            {
+                while (!go)
+                    std::this_thread::yield();
+                doomed.reset();
+                done = true;
+            });
+
+        vornUiShortcuts::Subscription neighbour;
+        while (!done)
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                neighbour.subscribe (&otherProcessor->uiShortcutsEnabled, "ZYR", (int) otherProcessor->wrapperType,
+                                     [] {});
+                neighbour.unsubscribe();
+                go = true;
+            }
+            pump (1);
+        }
+        host.join();
+
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_EQ (gestures.ends, 1);
+
+        // Whatever was posted for the deleted editor finds nothing.
+        processor->sendChangeMessage();
+        setParam (ids::zyrDriveDb, 0.4f);
+        pump (40);
+    }
+}
+
+// Closing with the maker panel open leaves no listener on the desktop: the mouse moving and
+// clicking afterwards reaches nothing of the closed editor (AddressSanitizer would see it).
+ZYR_CHILD_PROCEDURE (closingWithTheMakerPanelOpenLeavesNoDesktopListener)
+{
+    juce::String whyNot;
+    auto processor = windowChildProcessor (whyNot);
+    if (processor == nullptr)
+        return failWith (whyNot);
+
+    auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
+    {
+        EditorWindow window (*e);
+        for (int i = 0; i < 100 && !e->isShowing(); ++i)
+            zyr::test::pumpMessages (20);
+        if (!e->isShowing())
+            return failWith ("the editor did not show");
+
+        e->toggleMakerPanel();
+        zyr::test::pumpMessages (50);
+        if (!e->globalCloserActive)
+            return failWith ("the maker panel did not open with its desktop listener");
+
+        window.window.clearContentComponent();
+        e.reset();
+    }
+
+    // The desktop polls the pointer for its listeners while it is over a window of the process:
+    // another window of the host, and the pointer moving about over it.
+    juce::Component other;
+    other.setBounds (0, 0, 800, 600);
+    other.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    other.setVisible (true);
+    zyr::test::pumpMessages (100);
+
+    for (const auto at : {juce::Point<int> (5, 5), {300, 200}, {600, 400}, {20, 500}})
+    {
+        juce::Desktop::getInstance().setMousePosition (at);
+        zyr::test::pumpMessages (80);
+    }
+
+    other.removeFromDesktop();
+    return 0;
+}
+
+TEST (EditorTeardownWindow, ClosingWithTheMakerPanelOpenLeavesNoDesktopListener)
+{
+    EXPECT_EQ (runWindowChild ("closingWithTheMakerPanelOpenLeavesNoDesktopListener"), 0);
+}
