@@ -95,5 +95,7 @@ endforeach()
 # times per build). Quieted for JUCE's own sources only; call from each folder that compiles JUCE.
 function(zyr_quiet_juce_sources)
     file(GLOB _module_sources "${ZYR_JUCE_MODULES_DIR}/*/*.cpp")
-    set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer")
+    endif()
 endfunction()

@@ -4,6 +4,7 @@
 #include "engine/ParamTree.h"
 #include "engine/Slots.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "xml/OutsideXml.h"
 
 namespace
 {
@@ -182,8 +183,10 @@ void ZyrAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
         names = slotPreset;
     }
 
-    root.setAttribute ("slotPresetA", names[0]);
-    root.setAttribute ("slotPresetB", names[1]);
+    // A key may hold characters that no XML document carries (a file named by hand); written as
+    // they are, they would make the whole state unreadable.
+    root.setAttribute ("slotPresetA", outsideXml::withWritableCharacters (names[0]));
+    root.setAttribute ("slotPresetB", outsideXml::withWritableCharacters (names[1]));
     root.setAttribute ("slotDirtyA", slotDirty[0].load() ? 1 : 0);
     root.setAttribute ("slotDirtyB", slotDirty[1].load() ? 1 : 0);
     root.setAttribute ("slotHasBaselineA", slotHasBaseline[0].load() ? 1 : 0);

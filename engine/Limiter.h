@@ -59,7 +59,8 @@ public:
 
         if constexpr (stereo)
         {
-            const Float4 loud = __builtin_shufflevector (a, a, 1, 0, 3, 2) < a ? t : __builtin_shufflevector (t, t, 1, 0, 3, 2);
+            const Float4 swapped = __builtin_shufflevector (t, t, 1, 0, 3, 2); // clang wants both arms const
+            const Float4 loud = __builtin_shufflevector (a, a, 1, 0, 3, 2) < a ? t : swapped;
             targets = __builtin_shufflevector (t, loud, 0, 1, 4, 4);
         }
 

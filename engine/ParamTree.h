@@ -39,21 +39,11 @@ namespace detail
     // are now; converts them once and adds the marker.
     void migrateLegacyFilterBoundaryValues (juce::ValueTree& tree);
 
-    // Deepest element nesting accepted from outside; our own documents nest two levels.
-    inline constexpr int maxXmlDepth = 32;
-
-    // Whether the framework's XML parser and string functions can take the text safely: the
-    // parser recurses once per nesting level (a deep document exhausts the stack), and invalid
-    // UTF-8 makes the string scanners step outside their text. Accepts valid UTF-8 holding
-    // well-formed markup nested at most maxXmlDepth deep, with only the predefined entities and
-    // references to existing characters, and no document type; refuses everything else. Reads up
-    // to `numBytes` bytes or to the first zero byte.
-    bool xmlTextIsSafeToParse (const char* text, size_t numBytes);
-
     // The framework's binary XML form (as juce::AudioProcessor::copyXmlToBinary writes it), read
-    // only when its text passes xmlTextIsSafeToParse; null otherwise.
+    // with the reader for outside XML; null when refused.
     std::unique_ptr<juce::XmlElement> readBinaryXml (const void* data, size_t numBytes);
 
-    // XML text (UTF-8, as in a preset file), parsed only when it passes xmlTextIsSafeToParse.
+    // XML text (UTF-8, as in a preset file, optionally after a byte-order mark), read with the
+    // reader for outside XML; null when refused.
     std::unique_ptr<juce::XmlElement> readXmlText (const void* data, size_t numBytes);
 }

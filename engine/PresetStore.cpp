@@ -1,8 +1,10 @@
 #include "engine/PresetStore.h"
 
+#include "engine/HostState.h"
 #include "engine/ParamTree.h"
 #include "engine/ParameterIds.h"
 #include "engine/PresetFiles.h"
+#include "xml/OutsideXml.h"
 
 namespace
 {
@@ -131,12 +133,8 @@ bool PresetStore::loadPresetFile (const juce::File& file)
     if (!file.existsAsFile())
         return false;
 
-    juce::MemoryBlock text;
-
-    if (!file.loadFileAsData (text))
-        return false;
-
-    const auto xml = detail::readXmlText (text.getData(), text.getSize());
+    // A preset is far smaller than a host state; a larger file is refused before it is read.
+    const auto xml = outsideXml::parseFile (file, detail::maxHostStateBytes);
 
     if (xml == nullptr || !detail::validateParamXml (*xml, apvts))
         return false;

@@ -10,8 +10,12 @@ packages=(
     # JUCE and what its modules link on Linux
     juce-modules-source libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrender-dev
     libxcursor-dev libxinerama-dev libxrandr-dev libpng-dev libjpeg-dev zlib1g-dev
+    # the conforming XML parser that reads every XML text from outside
+    libexpat1-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # coverage-guided fuzz targets (libFuzzer comes with clang's runtime)
+    clang libclang-rt-14-dev
     # headless runs, screenshots and LV2 metadata checks
     xvfb xauth imagemagick xdotool python3 lv2-dev lilv-utils sordi
     # screenshots with audio playing: a dummy JACK server, ALSA routed to it, a third-party LV2 host

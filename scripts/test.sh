@@ -2,7 +2,8 @@
 # Builds everything (plug-in formats, unit tests, the hosted conformance suite, benchmarks) and
 # runs the whole test suite (the hosted lifetime and editor checks also under LeakSanitizer), then
 # the unit tests again under AddressSanitizer with UndefinedBehaviorSanitizer and the threading
-# tests under ThreadSanitizer. ZYR_SANITIZERS=0 skips the sanitizer builds.
+# tests under ThreadSanitizer, and a bounded run of each fuzz target under ASan and UBSan.
+# ZYR_SANITIZERS=0 skips the sanitizer builds and the fuzz runs.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,3 +40,6 @@ step "threading tests under TSan"
 sanitized_tree "$root/build-tsan" thread
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 900 -R 'Threads\.'
+
+step "fuzz targets under ASan and UBSan, bounded"
+"$root/scripts/fuzz.sh"

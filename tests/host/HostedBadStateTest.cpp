@@ -1,4 +1,5 @@
 #include "tests/host/HostedTest.h"
+#include "tests/support/HostileXml.h"
 #include "tests/support/StateFuzz.h"
 
 using namespace zyr::host;
@@ -90,6 +91,43 @@ TEST_P (HostedBadState, CorruptedStatesAreRefusedWholeOrAcceptedWhole)
     // Both ways must have been taken often enough for the test to mean something.
     EXPECT_GT (outcome.accepted, numCases / 20);
     EXPECT_GT (outcome.refused, numCases / 5);
+}
+
+// Hostile XML texts, as the plug-in's whole state and as both slots of a real one, reach the
+// plug-in inside the host's own state: each is refused whole, and the instance stays as it was.
+TEST_P (HostedBadState, HostileXmlTextsAreRefusedWhole)
+{
+    auto instance = withPast (4, "User/Four", "User/Five", true);
+    ASSERT_NE (instance, nullptr);
+
+    const auto host = saveHostState (*instance);
+    const auto before = pluginState (*instance);
+    const auto realXml = xmlOf (before);
+    ASSERT_NE (realXml, nullptr);
+    const auto realSlot = slotTreeIn (*realXml, "STATE_A").toXmlString().toStdString();
+
+    const auto expectRefused = [&] (const juce::MemoryBlock& pluginPart, const std::string& what)
+    {
+        restoreHostState (*instance, withPluginState (format(), host, pluginPart));
+        EXPECT_TRUE (pluginState (*instance) == before) << what;
+    };
+
+    for (const auto& c : hostileXml::cases ("ZYRStateV1", hostileXml::textOf (before)))
+        expectRefused (hostileXml::binaryOfText (c.text), "as the state: " + c.what);
+
+    for (const auto& c : hostileXml::cases ("ZYRParamsV1", realSlot))
+    {
+        auto state = *realXml;
+
+        for (const char* slot : { "STATE_A", "STATE_B" })
+        {
+            auto* element = state.getChildByName (slot);
+            element->deleteAllTextElements();
+            element->addTextElement (hostileXml::binaryOfText (c.text).toBase64Encoding());
+        }
+
+        expectRefused (binaryOf (state), "as both slots: " + c.what);
+    }
 }
 
 ZYR_FOR_BOTH_FORMATS (HostedBadState);

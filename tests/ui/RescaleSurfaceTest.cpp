@@ -9,6 +9,20 @@ namespace
 {
     const juce::Rectangle<int> at75 { 384, 396 }, at100 { 512, 528 }, at150 { 768, 792 }, at200 { 1024, 1056 };
 
+    // A properties file whose "percent" is 150, with `depth` elements nested inside its value.
+    juce::String deeplyNestedSettings (int depth = 200000)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"percent\" val=\"150\">"
+               + juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth)
+               + "</VALUE></PROPERTIES>";
+    }
+
+    void writeSettings (const juce::String& text)
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+    }
+
     std::function<bool (int)> upTo (int largest)
     {
         return [largest] (int scale) { return scale <= largest; };
@@ -110,6 +124,14 @@ TEST (RescaleSettings, SavedPercentDecidesTheFirstSize)
         { "200", [] { savePercent (200); }, at200 },
         { "a text", [] { savePercent ("big"); }, at100 },
         { "a file that is no settings file", [] { settingsFile().replaceWithText ("percent=150"); }, at100 },
+        // Only the exact texts count: a lenient number reader wraps or stops at the first letter.
+        { "the text 75", [] { savePercent ("75"); }, at75 },
+        { "150abc", [] { savePercent ("150abc"); }, at100 },
+        { "4294967446", [] { savePercent ("4294967446"); }, at100 },
+        { "150.9", [] { savePercent ("150.9"); }, at100 },
+        { "200 with spaces around it", [] { savePercent (" 200 "); }, at100 },
+        { "a settings file nested deep", [] { writeSettings (deeplyNestedSettings()); }, at100 },
+        { "a settings file nested 33 deep", [] { writeSettings (deeplyNestedSettings (31)); }, at100 },
     };
 
     for (const auto& c : cases)
@@ -124,6 +146,24 @@ TEST (RescaleSettings, SavedPercentDecidesTheFirstSize)
         EXPECT_EQ (settingsFile().getFileName(), "Rescale-ZYR.settings");
         EXPECT_EQ (settingsFile().getParentDirectory().getFileName(), "Ostrik");
     }
+}
+
+// A settings file that cannot be read counts as none, and the next saved scale replaces it.
+TEST (RescaleSettings, UnreadableFileIsReplacedByTheNextSave)
+{
+    writeSettings (deeplyNestedSettings());
+
+    Rig rig;
+    rig.settle();
+    ASSERT_EQ (rig.surface().getCurrentScale(), 100);
+
+    rig.surface().applyScale (150, true);
+    rig.tick();
+    rig.tick();
+    ASSERT_EQ (rig.surface().getConfirmedScale(), 150);
+    EXPECT_EQ (savedPercent(), 150);
+    EXPECT_LT (settingsFile().getSize(), 200);
+    settingsFile().deleteFile();
 }
 
 TEST (RescaleSurface, SavedScaleThatDoesNotFitOpensSmaller)

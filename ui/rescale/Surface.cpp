@@ -1,5 +1,7 @@
 #include "ui/rescale/Surface.h"
 
+#include "xml/OutsideXml.h"
+
 #include <cmath>
 
 namespace vornRescale
@@ -9,6 +11,27 @@ namespace vornRescale
         constexpr int timerMs = 200;
         constexpr juce::uint32 giveUpMs = 1500;
         const char* const percentKey = "percent";
+
+        // A settings file holds a handful of values; anything far larger is not ours.
+        constexpr juce::int64 maxSettingsBytes = 65536;
+
+        // The file is read with the reader for outside XML rather than by juce::PropertiesFile,
+        // whose parser recurses once per nesting level. Null when missing or refused, or when it
+        // is no properties document.
+        std::unique_ptr<juce::XmlElement> readSettings (const juce::File& file)
+        {
+            auto xml = outsideXml::parseFile (file, maxSettingsBytes);
+            return xml != nullptr && xml->hasTagName ("PROPERTIES") ? std::move (xml) : nullptr;
+        }
+
+        juce::XmlElement* valueElement (juce::XmlElement& settings, const juce::String& key)
+        {
+            for (auto* value : settings.getChildWithTagNameIterator ("VALUE"))
+                if (value->getStringAttribute ("name") == key)
+                    return value;
+
+            return nullptr;
+        }
     }
 
     bool isOfferedScale (int scale)
@@ -99,6 +122,48 @@ namespace vornRescale
             options.processLock = nullptr;
             return options;
         }
+
+        int readSavedScale (const juce::File& file)
+        {
+            const auto settings = readSettings (file);
+            const auto* value = settings != nullptr ? valueElement (*settings, percentKey) : nullptr;
+
+            if (value == nullptr)
+                return 0;
+
+            // Only the exact texts: a number read leniently wraps or stops at the first letter.
+            const auto text = value->getStringAttribute ("val");
+
+            for (const int s : scales)
+                if (text == juce::String (s))
+                    return s;
+
+            return 0;
+        }
+
+        bool writeSavedScale (const juce::File& file, int scale)
+        {
+            auto settings = readSettings (file);
+
+            if (settings == nullptr)
+                settings = std::make_unique<juce::XmlElement> ("PROPERTIES");
+
+            auto* value = valueElement (*settings, percentKey);
+
+            if (value != nullptr && value->getNumChildElements() == 0
+                && value->getStringAttribute ("val") == juce::String (scale))
+                return true;
+
+            if (value == nullptr)
+            {
+                value = settings->createNewChildElement ("VALUE");
+                value->setAttribute ("name", percentKey);
+            }
+
+            value->deleteAllChildElements();
+            value->setAttribute ("val", scale);
+            return file.getParentDirectory().createDirectory() && settings->writeTo (file, {});
+        }
     }
 
     Surface::Surface (std::unique_ptr<juce::Component> contentToOwn, const juce::String& applicationName,
@@ -122,8 +187,7 @@ namespace vornRescale
         addAndMakeVisible (resizeButton);
 
         {
-            juce::PropertiesFile settings (detail::settingsOptions (name));
-            const int saved = settings.getIntValue (percentKey, 0);
+            const int saved = detail::readSavedScale (detail::settingsOptions (name).getDefaultFile());
             confirmedScale = isOfferedScale (saved) ? saved : 100;
         }
 
@@ -253,10 +317,8 @@ namespace vornRescale
 
     void Surface::saveScale (int scale) const
     {
-        // Written at once and closed again: a failed write is silent.
-        juce::PropertiesFile settings (detail::settingsOptions (name));
-        settings.setValue (percentKey, scale);
-        settings.saveIfNeeded();
+        // Written at once: a failed write is silent.
+        detail::writeSavedScale (detail::settingsOptions (name).getDefaultFile(), scale);
     }
 
     void Surface::timerCallback()

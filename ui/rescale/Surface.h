@@ -45,6 +45,15 @@ namespace vornRescale
 
         // The per-user settings file of the surface for an application name such as "Rescale-ZYR".
         juce::PropertiesFile::Options settingsOptions (const juce::String& applicationName);
+
+        // The scale stored in a settings file: its "percent" when that is exactly "75", "100",
+        // "150" or "200", else 0 (also for a missing, oversized or unreadable file).
+        int readSavedScale (const juce::File& file);
+
+        // Stores the scale as "percent" in the framework's XML properties format, keeping the
+        // file's other values when it can be read; an unreadable file is replaced by a good one.
+        // Writes nothing when the value is already there. False when the write failed.
+        bool writeSavedScale (const juce::File& file, int scale);
     }
 
     // Scales a fixed design uniformly to whatever size its parent gives it, offers the user the
