@@ -27,10 +27,12 @@ namespace
     {
         const auto folder = target.getParentDirectory();
         const auto stem = "." + target.getFileNameWithoutExtension() + "_temp";
+        // One generator per thread: instances constructed at once install their presets at once.
+        thread_local juce::Random random;
 
         for (;;)
         {
-            const auto hex = juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+            const auto hex = juce::String::toHexString (random.nextInt());
             const auto candidate = folder.getChildFile (stem + hex + ".tmp");
 
             if (! candidate.exists())
