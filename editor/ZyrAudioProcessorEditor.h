@@ -277,6 +277,11 @@ public:
     juce::ComponentAnimator componentAnimator;
 
 private:
+    // Teardown: the call-outs' dismissals may come from any thread.
+    // True on the message thread; elsewhere it posts the operation there, unless the view is
+    // closing, and returns false.
+    bool isOnMessageThreadElsePost (void (ZyrAudioProcessorEditor::*operation)());
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZyrAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZyrAudioProcessorEditor)
 };
