@@ -277,6 +277,11 @@ public:
     juce::ComponentAnimator componentAnimator;
 
 private:
+    // Construction: the one attachment of every kind of slider.
+    void attachAnySlider (std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+                          juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                          juce::Slider& slider);
+
     // Teardown: the call-outs' dismissals may come from any thread.
     // True on the message thread; elsewhere it posts the operation there, unless the view is
     // closing, and returns false.
