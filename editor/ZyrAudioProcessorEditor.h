@@ -282,6 +282,9 @@ private:
                           juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                           juce::Slider& slider);
 
+    // Display sync: the bypass dimming fades in from the given alpha, starting now.
+    void showBypassDimming (float fromAlpha, juce::uint32 now);
+
     // Teardown: the call-outs' dismissals may come from any thread.
     // True on the message thread; elsewhere it posts the operation there, unless the view is
     // closing, and returns false.
