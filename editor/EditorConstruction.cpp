@@ -469,14 +469,19 @@ void ZyrAudioProcessorEditor::attachSliderToParameter (
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
     juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, InteractiveSlider& slider)
 {
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, slider);
-    gestureGuard.track (slider, tree.getParameter (parameterId));
-    setAutomationTag (slider, parameterId);
+    attachAnySlider (attachment, tree, parameterId, slider);
 }
 
 void ZyrAudioProcessorEditor::attachIoSliderToParameter (
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
     juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, IOVerticalSlider& slider)
+{
+    attachAnySlider (attachment, tree, parameterId, slider);
+}
+
+void ZyrAudioProcessorEditor::attachAnySlider (
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+    juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, juce::Slider& slider)
 {
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, slider);
     gestureGuard.track (slider, tree.getParameter (parameterId));

@@ -17,17 +17,7 @@ void ZyrAudioProcessorEditor::updateDialogStack()
     {
         // The display sync shows the dimming only when the bypass changes; with the bypass still
         // on, it comes back here, at rest.
-        bypassDimOverlay.mode = 1;
-        bypassDimOverlay.fadeInMs = 250;
-        bypassDimOverlay.fadeOutMs = 1;
-        bypassDimOverlay.peakAlpha = 0.72f;
-        bypassDimOverlay.startAlpha = 0.72f;
-        bypassDimOverlay.phase = 0;
-        bypassDimOverlay.repeatsLeft = 1;
-        bypassDimOverlay.phaseStartMs = juce::Time::getMillisecondCounter();
-        bypassDimOverlay.setAlpha (0.72f);
-        bypassDimOverlay.setVisible (true);
-        bypassDimOverlay.repaint();
+        showBypassDimming (0.72f, juce::Time::getMillisecondCounter());
         updateZOrder();
     }
 

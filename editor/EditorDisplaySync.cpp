@@ -45,17 +45,7 @@ void ZyrAudioProcessorEditor::syncUiFromParameters()
             if (bypass)
             {
                 // Fade in from nothing, even when a fade-out was still running.
-                overlay.mode = 1;
-                overlay.fadeInMs = 250;
-                overlay.fadeOutMs = 1;
-                overlay.peakAlpha = 0.72f;
-                overlay.phase = 0;
-                overlay.repeatsLeft = 1;
-                overlay.phaseStartMs = now;
-                overlay.startAlpha = 0.0f;
-                overlay.setAlpha (0.0f);
-                overlay.setVisible (true);
-                overlay.repaint();
+                showBypassDimming (0.0f, now);
             }
             else
             {
@@ -270,4 +260,20 @@ void ZyrAudioProcessorEditor::handleAsyncUpdate()
 
     updatePresetDisplay();
     repaint();
+}
+
+void ZyrAudioProcessorEditor::showBypassDimming (float fromAlpha, juce::uint32 now)
+{
+    auto& overlay = bypassDimOverlay;
+    overlay.mode = 1;
+    overlay.fadeInMs = 250;
+    overlay.fadeOutMs = 1;
+    overlay.peakAlpha = 0.72f;
+    overlay.phase = 0;
+    overlay.repeatsLeft = 1;
+    overlay.phaseStartMs = now;
+    overlay.startAlpha = fromAlpha;
+    overlay.setAlpha (fromAlpha);
+    overlay.setVisible (true);
+    overlay.repaint();
 }

@@ -125,3 +125,28 @@ ZyrAudioProcessorEditor::~ZyrAudioProcessorEditor()
         setLookAndFeel (nullptr);
     }
 }
+
+bool ZyrAudioProcessorEditor::isOnMessageThreadElsePost (void (ZyrAudioProcessorEditor::*operation)())
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr)
+        return false;
+
+    if (messageManager->isThisTheMessageThread())
+        return true;
+
+    // While the view closes, the destructor takes everything down itself.
+    if (!isClosing)
+    {
+        const juce::WeakReference<ZyrAudioProcessorEditor> self (this);
+        juce::MessageManager::callAsync (
+            [self, operation]
+            {
+                if (auto* editor = self.get())
+                    (editor->*operation)();
+            });
+    }
+
+    return false;
+}

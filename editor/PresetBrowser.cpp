@@ -325,26 +325,8 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
 
 void ZyrAudioProcessorEditor::dismissPresetCallouts()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr)
+    if (!isOnMessageThreadElsePost (&ZyrAudioProcessorEditor::dismissPresetCallouts))
         return;
-
-    if (!messageManager->isThisTheMessageThread())
-    {
-        if (!isClosing)
-        {
-            const juce::WeakReference<ZyrAudioProcessorEditor> self (this);
-            juce::MessageManager::callAsync (
-                [self]
-                {
-                    if (auto* editor = self.get())
-                        editor->dismissPresetCallouts();
-                });
-        }
-
-        return;
-    }
 
     if (auto* box = presetCallout.getComponent())
     {
@@ -355,19 +337,7 @@ void ZyrAudioProcessorEditor::dismissPresetCallouts()
     }
 
     presetCallout = nullptr;
-
-    for (auto* button : presetBarButtons (*this))
-        button->getProperties().set ("menuHoverLock", false);
-
-    if (isClosing)
-    {
-        for (auto* button : presetBarButtons (*this))
-            button->stopHoverAnimation();
-    }
-    else
-    {
-        refreshPresetBarHover();
-    }
+    updatePresetBarHoverLock();
 }
 
 void ZyrAudioProcessorEditor::refreshPresetBarHover()

@@ -240,26 +240,8 @@ void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& 
 
 void ZyrAudioProcessorEditor::dismissStateContextMenu()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr)
+    if (!isOnMessageThreadElsePost (&ZyrAudioProcessorEditor::dismissStateContextMenu))
         return;
-
-    if (!messageManager->isThisTheMessageThread())
-    {
-        if (!isClosing)
-        {
-            const juce::WeakReference<ZyrAudioProcessorEditor> self (this);
-            juce::MessageManager::callAsync (
-                [self]
-                {
-                    if (auto* editor = self.get())
-                        editor->dismissStateContextMenu();
-                });
-        }
-
-        return;
-    }
 
     if (auto* box = stateMenuCallout.getComponent())
     {

@@ -277,6 +277,19 @@ public:
     juce::ComponentAnimator componentAnimator;
 
 private:
+    // Construction: the one attachment of every kind of slider.
+    void attachAnySlider (std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+                          juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                          juce::Slider& slider);
+
+    // Display sync: the bypass dimming fades in from the given alpha, starting now.
+    void showBypassDimming (float fromAlpha, juce::uint32 now);
+
+    // Teardown: the call-outs' dismissals may come from any thread.
+    // True on the message thread; elsewhere it posts the operation there, unless the view is
+    // closing, and returns false.
+    bool isOnMessageThreadElsePost (void (ZyrAudioProcessorEditor::*operation)());
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZyrAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZyrAudioProcessorEditor)
 };

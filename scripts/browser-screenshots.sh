@@ -8,12 +8,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/browser-shots}")
-standalone=${ZYR_STANDALONE:-$root/build/ZYR_artefacts/Release/Standalone/ZYR}
-
-if [ ! -x "$standalone" ]; then
-    echo "No Standalone at $standalone: build the target ZYR_Standalone first" >&2
-    exit 1
-fi
+# shellcheck source=scripts/standalone-window.sh
+. "$root/scripts/standalone-window.sh"
 
 # One run inside a virtual screen: inside PERCENT
 inside() {
@@ -31,14 +27,8 @@ inside() {
     printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="percent" val="%s"/>\n</PROPERTIES>\n' \
         "$percent" > "$home/Ostrik/Rescale-ZYR.settings"
 
-    "$standalone" > /dev/null 2>&1 &
-    app=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZYR$' | head -n 1)
     local X Y WIDTH HEIGHT SCREEN
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    # The editor sits at the bottom of the window, under the title and the mute notice.
-    ex=$((X + (WIDTH - 512 * percent / 100) / 2))
-    ey=$((Y + HEIGHT - 528 * percent / 100))
+    start_standalone "$percent"
     sleep 2
 
     # Design units (the 512 x 528 pedal) to screen pixels.

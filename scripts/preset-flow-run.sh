@@ -10,12 +10,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/preset-flow}")
-standalone=${ZYR_STANDALONE:-$root/build/ZYR_artefacts/Release/Standalone/ZYR}
-
-if [ ! -x "$standalone" ]; then
-    echo "No Standalone at $standalone: build the target ZYR_Standalone first" >&2
-    exit 1
-fi
+# shellcheck source=scripts/standalone-window.sh
+. "$root/scripts/standalone-window.sh"
 
 if [ -z "${ZYR_FLOW_DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" env ZYR_FLOW_DISPLAY=1 "$0" "$out"
@@ -47,15 +43,9 @@ fail() {
 }
 
 launch() {
-    "$standalone" > /dev/null 2>&1 &
-    app=$!
     local window
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZYR$' | head -n 1) || fail "no window"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    start_standalone 100 || fail "no window"
     wx=$X wy=$Y ww=$WIDTH
-    # The editor (512 x 528) sits at the bottom of the window, under the title and the mute notice.
-    ex=$((X + (WIDTH - 512) / 2))
-    ey=$((Y + HEIGHT - 528))
     sleep 1.5
 }
 

@@ -262,8 +262,7 @@ namespace
 
     bool showIn (EditorWindow&, ZyrAudioProcessorEditor& e)
     {
-        for (int i = 0; i < 100 && !e.isShowing(); ++i)
-            zyr::test::pumpMessages (20);
+        waitUntilShowing (e);
         zyr::test::pumpMessages (50);
         return e.isShowing();
     }

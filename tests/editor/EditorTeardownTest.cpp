@@ -166,9 +166,7 @@ ZYR_CHILD_PROCEDURE (closingWithTheMakerPanelOpenLeavesNoDesktopListener)
     auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
     {
         EditorWindow window (*e);
-        for (int i = 0; i < 100 && !e->isShowing(); ++i)
-            zyr::test::pumpMessages (20);
-        if (!e->isShowing())
+        if (!waitUntilShowing (*e))
             return failWith ("the editor did not show");
 
         e->toggleMakerPanel();

@@ -5,6 +5,7 @@
 #include "tests/host/VirtualDisplay.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,29 +29,13 @@ namespace zyr::test::editor
         if (downAt.x < 0.0f)
             downAt = at;
 
-        const auto now = juce::Time::getCurrentTime();
-        return {juce::Desktop::getInstance().getMainMouseSource(),
-                at,
-                mods,
-                juce::MouseInputSource::defaultPressure,
-                juce::MouseInputSource::defaultOrientation,
-                juce::MouseInputSource::defaultRotation,
-                juce::MouseInputSource::defaultTiltX,
-                juce::MouseInputSource::defaultTiltY,
-                &component,
-                &component,
-                now,
-                downAt,
-                now,
-                clicks,
-                at != downAt};
+        return widgets::mouseAt (component, at, mods, clicks, downAt, at != downAt);
     }
 
-    inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
-    inline const juce::ModifierKeys rightButton{juce::ModifierKeys::rightButtonModifier};
-    inline const juce::ModifierKeys ctrlLeft{juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier};
-    inline const juce::ModifierKeys shiftLeft{juce::ModifierKeys::leftButtonModifier |
-                                              juce::ModifierKeys::shiftModifier};
+    using widgets::ctrlLeft;
+    using widgets::leftButton;
+    using widgets::rightButton;
+    using widgets::shiftLeft;
 
     // Press and release at the component's centre (or at a local point).
     inline void click (juce::Component& component, juce::ModifierKeys mods = leftButton)
@@ -214,6 +199,14 @@ namespace zyr::test::editor
         processor->setRateAndBufferSizeDetails (48000.0, 512);
         processor->prepareToPlay (48000.0, 512);
         return processor;
+    }
+
+    // In a window child: waits up to two seconds for the component to show; whether it does.
+    inline bool waitUntilShowing (juce::Component& component)
+    {
+        for (int i = 0; i < 100 && !component.isShowing(); ++i)
+            zyr::test::pumpMessages (20);
+        return component.isShowing();
     }
 
     //==============================================================================================

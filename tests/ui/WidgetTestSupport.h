@@ -10,7 +10,8 @@ namespace zyr::test::widgets
 {
     // An event from the main mouse source at a position local to the component.
     inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
-                                     juce::ModifierKeys mods = {}, int clicks = 1, juce::Point<float> downPosition = {})
+                                     juce::ModifierKeys mods = {}, int clicks = 1, juce::Point<float> downPosition = {},
+                                     bool dragged = false)
     {
         const auto now = juce::Time::getCurrentTime();
         return {juce::Desktop::getInstance().getMainMouseSource(),
@@ -27,7 +28,7 @@ namespace zyr::test::widgets
                 downPosition,
                 now,
                 clicks,
-                false};
+                dragged};
     }
 
     inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};

@@ -4,6 +4,7 @@
 // Usage: zyr_play_editor SECONDS
 
 #include "tests/host/HostedPlugin.h"
+#include "tests/host/tools/EditorWindow.h"
 
 #include <atomic>
 #include <cmath>
@@ -12,14 +13,7 @@
 
 namespace
 {
-    struct HostWindow : juce::DocumentWindow
-    {
-        HostWindow()
-            : juce::DocumentWindow ("ZYR VST3", juce::Colours::darkgrey, juce::DocumentWindow::closeButton)
-        {
-        }
-        void closeButtonPressed() override { juce::JUCEApplicationBase::quit(); }
-    };
+    using zyr::host::tools::HostWindow;
 
     class PlayEditor : public juce::JUCEApplication, private juce::Timer
     {
@@ -41,17 +35,10 @@ namespace
             plugin.instance->prepareToPlay (sampleRate, blockSize);
             audio = std::thread ([this] { play(); });
 
-            editor.reset (plugin.instance->createEditorIfNeeded());
+            if (const auto error = zyr::host::tools::openEditorWindow (*plugin.instance, editor, window);
+                error.isNotEmpty())
+                return fail (error);
 
-            if (editor == nullptr)
-                return fail ("the VST3 has no editor");
-
-            window = std::make_unique<HostWindow>();
-            window->setUsingNativeTitleBar (false);
-            window->setResizable (false, false);
-            window->setContentNonOwned (editor.get(), true);
-            window->setTopLeftPosition (40, 40);
-            window->setVisible (true);
             startTimer (50);
         }
 

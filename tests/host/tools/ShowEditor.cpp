@@ -4,17 +4,13 @@
 // Usage: zyr_show_editor SECONDS
 
 #include "tests/host/HostedPlugin.h"
+#include "tests/host/tools/EditorWindow.h"
 
 #include <iostream>
 
 namespace
 {
-    // A host window that takes the size the plug-in's view asks for.
-    struct HostWindow : juce::DocumentWindow
-    {
-        HostWindow() : juce::DocumentWindow ("ZYR VST3", juce::Colours::darkgrey, juce::DocumentWindow::closeButton) {}
-        void closeButtonPressed() override { juce::JUCEApplicationBase::quit(); }
-    };
+    using zyr::host::tools::HostWindow;
 
     // An application, not a console program: only then does JUCE keep X errors of the embedded
     // view from ending the process.
@@ -35,17 +31,10 @@ namespace
             if (plugin.instance == nullptr)
                 return fail ("could not load the VST3: " + plugin.error);
 
-            editor.reset (plugin.instance->createEditorIfNeeded());
+            if (const auto error = zyr::host::tools::openEditorWindow (*plugin.instance, editor, window);
+                error.isNotEmpty())
+                return fail (error);
 
-            if (editor == nullptr)
-                return fail ("the VST3 has no editor");
-
-            window = std::make_unique<HostWindow>();
-            window->setUsingNativeTitleBar (false);
-            window->setResizable (false, false);
-            window->setContentNonOwned (editor.get(), true);
-            window->setTopLeftPosition (40, 40);
-            window->setVisible (true);
             startTimer (50);
         }
 
