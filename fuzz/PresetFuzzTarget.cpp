@@ -4,6 +4,8 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+
 // libFuzzer target: any bytes as a preset file. Refused, the processor must be exactly as it was.
 // Loaded, the parameters it gave, saved as a preset and loaded into another processor, must come
 // back the same.
@@ -45,6 +47,24 @@ namespace
                 text << param["id"].toString() << "=" << param["value"].toString() << "\n";
 
         return text;
+    }
+
+    // The framework keeps each parameter as a float between 0 and 1, and its value in the tree is
+    // converted back from that: on a skewed range a value need not survive a second conversion to
+    // the last bit. A millionth of the range is far below anything audible or shown.
+    bool sameParameters (ZyrAudioProcessor& a, ZyrAudioProcessor& b)
+    {
+        const auto& pa = a.getParameters();
+        const auto& pb = b.getParameters();
+
+        if (pa.size() != pb.size())
+            return false;
+
+        for (int i = 0; i < pa.size(); ++i)
+            if (std::abs (pa[i]->getValue() - pb[i]->getValue()) > 1.0e-6f)
+                return false;
+
+        return true;
     }
 }
 
@@ -110,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! j.second.getPresetStore()->loadPresetFile (resaved))
         fail ("a loaded preset, saved again, does not load");
 
-    if (parametersOf (j.second) != loaded)
+    if (! sameParameters (j.first, j.second))
     {
         std::fprintf (stderr, "first:\n%s\nsecond:\n%s\n", loaded.toRawUTF8(), parametersOf (j.second).toRawUTF8());
         fail ("a loaded preset, saved again, does not load the same");
