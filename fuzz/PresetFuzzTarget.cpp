@@ -22,7 +22,7 @@ namespace
             givePast (second, 2);
 
             // A preset never changes the bypass: both keep the same one, so that they can agree.
-            for (auto* processor : { &first, &second })
+            for (auto* processor : {&first, &second})
                 if (auto* bypass = processor->apvts.getParameter (ids::bypassOn))
                     bypass->setValueNotifyingHost (0.0f);
 
@@ -73,33 +73,34 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     initialise();
     judges = new Judges();
 
-    writeSeedsIfAsked ([] (auto&& write)
-    {
-        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    writeSeedsIfAsked (
+        [] (auto&& write)
         {
-            if (! juce::String (BinaryData::originalFilenames[i]).endsWith (".vorn"))
-                continue;
-
-            int size = 0;
-            const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
-            write (data, (size_t) size);
-        }
-
-        for (auto* processor : { &judges->first, &judges->second })
-        {
-            auto& store = *processor->getPresetStore();
-            const auto file = store.userFolder.getChildFile ("Seed.vorn");
-
-            if (store.savePresetFile (file).code == PresetStore::saved)
+            for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
             {
-                juce::MemoryBlock bytes;
-                file.loadFileAsData (bytes);
-                write (bytes.getData(), bytes.getSize());
+                if (!juce::String (BinaryData::originalFilenames[i]).endsWith (".vorn"))
+                    continue;
+
+                int size = 0;
+                const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
+                write (data, (size_t) size);
             }
 
-            file.deleteFile();
-        }
-    });
+            for (auto* processor : {&judges->first, &judges->second})
+            {
+                auto& store = *processor->getPresetStore();
+                const auto file = store.userFolder.getChildFile ("Seed.vorn");
+
+                if (store.savePresetFile (file).code == PresetStore::saved)
+                {
+                    juce::MemoryBlock bytes;
+                    file.loadFileAsData (bytes);
+                    write (bytes.getData(), bytes.getSize());
+                }
+
+                file.deleteFile();
+            }
+        });
 
     return 0;
 }
@@ -110,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& store = *j.first.getPresetStore();
     const auto input = store.userFolder.getChildFile ("Input.vorn");
 
-    if (! input.replaceWithData (data, size))
+    if (!input.replaceWithData (data, size))
         fail ("could not write the input file");
 
-    if (! store.loadPresetFile (input))
+    if (!store.loadPresetFile (input))
     {
         if (saveState (j.first) != j.firstPast)
             fail ("a refused preset changed the processor");
@@ -127,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (store.savePresetFile (resaved).code != PresetStore::saved)
         fail ("a loaded preset could not be saved");
 
-    if (! j.second.getPresetStore()->loadPresetFile (resaved))
+    if (!j.second.getPresetStore()->loadPresetFile (resaved))
         fail ("a loaded preset, saved again, does not load");
 
-    if (! sameParameters (j.first, j.second))
+    if (!sameParameters (j.first, j.second))
     {
         std::fprintf (stderr, "first:\n%s\nsecond:\n%s\n", loaded.toRawUTF8(), parametersOf (j.second).toRawUTF8());
         fail ("a loaded preset, saved again, does not load the same");
