@@ -51,18 +51,7 @@ void ZyrAudioProcessorEditor::syncUiFromParameters()
             {
                 const auto alpha = overlay.getAlpha();
                 if (overlay.isVisible() || alpha > 0.001f)
-                {
-                    overlay.mode = 2;
-                    overlay.fadeInMs = 1;
-                    overlay.fadeOutMs = 250;
-                    overlay.peakAlpha = 0.0f;
-                    overlay.phase = 1;
-                    overlay.repeatsLeft = 1;
-                    overlay.phaseStartMs = now;
-                    overlay.startAlpha = alpha;
-                    overlay.setVisible (true);
-                    overlay.repaint();
-                }
+                    overlay.startFade (2, 1, 250, 0.0f, 1, 1, alpha, now);
             }
             updateZOrder();
         }
@@ -264,16 +253,5 @@ void ZyrAudioProcessorEditor::handleAsyncUpdate()
 
 void ZyrAudioProcessorEditor::showBypassDimming (float fromAlpha, juce::uint32 now)
 {
-    auto& overlay = bypassDimOverlay;
-    overlay.mode = 1;
-    overlay.fadeInMs = 250;
-    overlay.fadeOutMs = 1;
-    overlay.peakAlpha = 0.72f;
-    overlay.phase = 0;
-    overlay.repeatsLeft = 1;
-    overlay.phaseStartMs = now;
-    overlay.startAlpha = fromAlpha;
-    overlay.setAlpha (fromAlpha);
-    overlay.setVisible (true);
-    overlay.repaint();
+    bypassDimOverlay.startFade (1, 250, 1, 0.72f, 0, 1, fromAlpha, now);
 }

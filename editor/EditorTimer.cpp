@@ -413,18 +413,9 @@ void ZyrAudioProcessorEditor::flashComponent (juce::Component& target, float pea
     overlay.setBounds (target.getBounds());
     overlay.toFront (false);
 
-    overlay.mode = 0;
-    overlay.fadeInMs = 60;
-    overlay.fadeOutMs = 260;
-    overlay.peakAlpha = juce::jlimit (0.0f, 1.0f, peakAlpha);
-    overlay.phase = 0;
-    overlay.repeatsLeft = 1;
-    overlay.phaseStartMs = juce::Time::getMillisecondCounter();
-    overlay.startAlpha = 0.0f;
-    overlay.setAlpha (0.0f);
-    overlay.setVisible (true);
+    overlay.startFade (0, 60, 260, juce::jlimit (0.0f, 1.0f, peakAlpha), 0, 1, 0.0f,
+                       juce::Time::getMillisecondCounter());
     overlay.toFront (false);
-    overlay.repaint();
 
     if (openDialogCount > 0)
         if (auto* host = topDialogHost.get())

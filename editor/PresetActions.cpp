@@ -122,18 +122,8 @@ void ZyrAudioProcessorEditor::loadPresetByName (const juce::String& key)
 
     presetLoadOverlay.setBounds (presetBox.getBounds());
     presetLoadOverlay.toFront (false);
-    presetLoadOverlay.mode = 0;
-    presetLoadOverlay.fadeInMs = 50;
-    presetLoadOverlay.fadeOutMs = 300;
-    presetLoadOverlay.peakAlpha = 0.4f;
-    presetLoadOverlay.startAlpha = 0.0f;
-    presetLoadOverlay.phase = 0;
-    presetLoadOverlay.repeatsLeft = 1;
-    presetLoadOverlay.phaseStartMs = juce::Time::getMillisecondCounter();
-    presetLoadOverlay.setAlpha (0.0f);
-    presetLoadOverlay.setVisible (true);
+    presetLoadOverlay.startFade (0, 50, 300, 0.4f, 0, 1, 0.0f, juce::Time::getMillisecondCounter());
     presetLoadOverlay.toFront (false);
-    presetLoadOverlay.repaint();
 
     if (openDialogCount > 0 && topDialogHost != nullptr)
         topDialogHost->toFront (true);

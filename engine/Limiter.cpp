@@ -29,7 +29,7 @@ void Limiter::prepare (double sampleRate, float limiterButton, float channelMode
 {
     const float m = roundedMode (limiterButton);
 
-    limiterGainLeft = limiterGainRight = limiterGainLinked = 1.0f;
+    resetGains();
     limiterModeIndex = modeIndexOf (m);
     limiterReleaseCoeff = releaseCoefficient (limiterModeIndex, sampleRate);
 
@@ -78,7 +78,7 @@ void Limiter::setChannelMode (float channelMode, int numChannels)
 
 void Limiter::idleStep (int numSamples)
 {
-    limiterGainLeft = limiterGainRight = limiterGainLinked = 1.0f;
+    resetGains();
     limiterOnSmoother.skip (numSamples);
     limiterReleaseSmoother.skip (numSamples);
 }

@@ -16,6 +16,8 @@ public:
     static float releaseCoefficient (int modeIndex, double sampleRate) noexcept;
 
     void prepare (double sampleRate, float limiterButton, float channelMode);
+    // The gain memories at rest: no reduction.
+    void resetGains() noexcept { limiterGainLeft = limiterGainRight = limiterGainLinked = 1.0f; }
 
     // Per-block control, before the samples: the mode, then the channel mode.
     void setMode (float limiterButton, double sampleRate);

@@ -527,7 +527,7 @@ void SignalChain::recoverNonFiniteState() noexcept
         svf->reset();
 
     phaseDelay.reset();
-    limiter.limiterGainLeft = limiter.limiterGainRight = limiter.limiterGainLinked = 1.0f;
+    limiter.resetGains();
 }
 
 void SignalChain::setFilterPairCoefficients (FilterPair& pair, juce::dsp::IIR::Coefficients<float>::Ptr coefficients) noexcept

@@ -7,6 +7,22 @@ EphemeralOverlay::EphemeralOverlay()
     setAlpha (0.0f);
 }
 
+void EphemeralOverlay::startFade (int newMode, int newFadeInMs, int newFadeOutMs, float newPeakAlpha, int newPhase,
+                                  int repeats, float fromAlpha, juce::uint32 nowMs)
+{
+    mode = newMode;
+    fadeInMs = newFadeInMs;
+    fadeOutMs = newFadeOutMs;
+    peakAlpha = newPeakAlpha;
+    phase = newPhase;
+    repeatsLeft = repeats;
+    phaseStartMs = nowMs;
+    startAlpha = fromAlpha;
+    setAlpha (fromAlpha);
+    setVisible (true);
+    repaint();
+}
+
 void EphemeralOverlay::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();

@@ -11,6 +11,10 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // Starts a fade: fills in the record, sets the component alpha it starts from, shows, repaints.
+    void startFade (int newMode, int newFadeInMs, int newFadeOutMs, float newPeakAlpha, int newPhase, int repeats,
+                    float fromAlpha, juce::uint32 nowMs);
+
     // The fade record.
     int mode = 0; // 0 flash (fade in, fade out, repeat), 1 fade in and stay, 2 fade out and hide
     int fadeInMs = 50;
