@@ -1,5 +1,6 @@
 #include "editor/ShortcutSetting.h"
 #include "editor/ZyrAudioProcessorEditor.h"
+#include "ui/SettingsFile.h"
 
 namespace vornUiShortcuts
 {
@@ -55,7 +56,7 @@ namespace vornUiShortcuts
         options.osxLibrarySubFolder = "Application Support";
         options.millisecondsBeforeSaving = 3000;
         options.storageFormat = juce::PropertiesFile::storeAsXML;
-        return options.getDefaultFile();
+        return ostrik::ui::settingsFileFor (options);
     }
 
     void readSetting (ZyrAudioProcessor& processor)

@@ -20,12 +20,12 @@ inside() {
     unset XDG_CONFIG_HOME
 
     presets="$home/.config/Ostrik/ZYR/Presets"
-    mkdir -p "$presets/User" "$presets/Live" "$home/Ostrik"
+    mkdir -p "$presets/User" "$presets/Live"
     for name in "User/Warm Bass" "User/Bright Lead" "User/My 9" "User/My 10" "Live/Set 1" "Live/Set 2"; do
         cp "$root/resources/presets/Default.vorn" "$presets/$name.vorn"
     done
     printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="percent" val="%s"/>\n</PROPERTIES>\n' \
-        "$percent" > "$home/Ostrik/Rescale-ZYR.settings"
+        "$percent" > "$home/.config/Ostrik/Rescale-ZYR.settings"
 
     local X Y WIDTH HEIGHT SCREEN
     start_standalone "$percent"

@@ -29,9 +29,9 @@ inside() {
     sleep 0.5
 
     # The scale of the resizable editor, as its scale menu saves it.
-    mkdir -p "$HOME/Ostrik" "$HOME/.config"
+    mkdir -p "$HOME/.config/Ostrik"
     printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="percent" val="%s"/>\n</PROPERTIES>\n' \
-        "$percent" > "$HOME/Ostrik/Rescale-ZYR.settings"
+        "$percent" > "$HOME/.config/Ostrik/Rescale-ZYR.settings"
 
     case $kind in
     standalone)

@@ -120,6 +120,7 @@ TEST (ShortcutSetting, AnUnwritableFolderStillChangesTheSettingInMemoryAndElsewh
     const SettingFileCleaner cleaner;
     const auto folder = settingsFile().getParentDirectory();
     folder.deleteRecursively();
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory());
     ASSERT_TRUE (folder.replaceWithText ("in the way"));
 
     auto first = processorOfType (juce::AudioProcessor::wrapperType_VST3);

@@ -13,13 +13,14 @@ namespace
 {
     void savePercent (int percent)
     {
-        // The plug-in's per-user scale setting, as the plug-in itself writes it.
+        // The plug-in's per-user scale setting, where and as the plug-in itself writes it.
         juce::PropertiesFile::Options options;
         options.applicationName = "Rescale-ZYR";
         options.filenameSuffix = "settings";
-        options.folderName = "Ostrik";
         options.storageFormat = juce::PropertiesFile::storeAsXML;
-        juce::PropertiesFile settings (options);
+        const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Ostrik/Rescale-ZYR.settings");
+        juce::PropertiesFile settings (file, options);
         settings.setValue ("percent", percent);
         settings.saveIfNeeded();
     }

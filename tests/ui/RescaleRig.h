@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/SettingsFile.h"
 #include "ui/rescale/Editor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -118,7 +119,7 @@ namespace zyr::test::rescale
 
     inline juce::File settingsFile()
     {
-        return vornRescale::detail::settingsOptions ("Rescale-ZYR").getDefaultFile();
+        return ostrik::ui::settingsFileFor (vornRescale::detail::settingsOptions ("Rescale-ZYR"));
     }
 
     // The saved "percent", or -1 without a settings file.
@@ -127,13 +128,13 @@ namespace zyr::test::rescale
         if (! settingsFile().existsAsFile())
             return -1;
 
-        juce::PropertiesFile settings (vornRescale::detail::settingsOptions ("Rescale-ZYR"));
+        juce::PropertiesFile settings (settingsFile(), vornRescale::detail::settingsOptions ("Rescale-ZYR"));
         return settings.getIntValue ("percent", -1);
     }
 
     inline void savePercent (const juce::var& value)
     {
-        juce::PropertiesFile settings (vornRescale::detail::settingsOptions ("Rescale-ZYR"));
+        juce::PropertiesFile settings (settingsFile(), vornRescale::detail::settingsOptions ("Rescale-ZYR"));
         settings.setValue ("percent", value);
         settings.saveIfNeeded();
     }

@@ -1,5 +1,6 @@
 #include "ui/rescale/Surface.h"
 
+#include "ui/SettingsFile.h"
 #include "xml/OutsideXml.h"
 
 #include <cmath>
@@ -187,7 +188,7 @@ namespace vornRescale
         addAndMakeVisible (resizeButton);
 
         {
-            const int saved = detail::readSavedScale (detail::settingsOptions (name).getDefaultFile());
+            const int saved = detail::readSavedScale (ostrik::ui::settingsFileFor (detail::settingsOptions (name)));
             confirmedScale = isOfferedScale (saved) ? saved : 100;
         }
 
@@ -318,7 +319,7 @@ namespace vornRescale
     void Surface::saveScale (int scale) const
     {
         // Written at once: a failed write is silent.
-        detail::writeSavedScale (detail::settingsOptions (name).getDefaultFile(), scale);
+        detail::writeSavedScale (ostrik::ui::settingsFileFor (detail::settingsOptions (name)), scale);
     }
 
     void Surface::timerCallback()
