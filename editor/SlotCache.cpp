@@ -3,7 +3,6 @@
 #include "engine/Slots.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -27,17 +26,8 @@ namespace
             return std::isfinite (out);
         }
 
-        if (!value.isString())
-            return false;
-
-        const auto text = value.toString().trim();
-        if (text.isEmpty())
-            return false;
-
-        const auto utf8 = text.toStdString();
-        char* end = nullptr;
-        out = std::strtod (utf8.c_str(), &end);
-        return end == utf8.c_str() + utf8.size() && std::isfinite (out);
+        // The same reader as host states and presets: a host's decimal-comma locale changes nothing.
+        return value.isString() && detail::parseStrictFloat (value.toString(), out);
     }
 
     // Depth-first, the node's own properties before its children's.

@@ -16,6 +16,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # coverage-guided fuzz targets (libFuzzer comes with clang's runtime)
     clang libclang-rt-14-dev
+    # a decimal-comma locale, for the tests of number reading under a host's locale
+    locales
     # headless runs, screenshots and LV2 metadata checks
     xvfb xauth imagemagick xdotool python3 lv2-dev lilv-utils sordi
     # screenshots with audio playing: a dummy JACK server, ALSA routed to it, a third-party LV2 host
@@ -48,6 +50,15 @@ if ((${#missing[@]} > 0)); then
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests set a decimal-comma locale for the whole process, as a GTK host does.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+    if [ "$(id -u)" -eq 0 ]; then
+        localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    else
+        sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    fi
 fi
 
 "$root/scripts/fetch-fonts.sh"

@@ -1,5 +1,6 @@
 #include "engine/Slots.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/CommaLocale.h"
 
 using namespace zyr::test::editor;
 
@@ -58,6 +59,8 @@ TEST_F (EditorSlotCache, SlotWithoutBaselineCachesItsStoredValues)
     setParam (ids::hpfHz, 0.7f);
     setParam (ids::zyrFreq, 0.9f);
     setParam (ids::inputGain, 0.8f);
+    setParam (ids::zyrAmount, 0.9f);
+    setParam (ids::lpfHz, 0.6f);
 
     storeSlotB (
         [] (juce::ValueTree& tree)
@@ -67,6 +70,8 @@ TEST_F (EditorSlotCache, SlotWithoutBaselineCachesItsStoredValues)
             setParamValue (tree, ids::hpfHz, "abc");
             setParamValue (tree, ids::outputGain, 1.0e6);
             setParamValue (tree, ids::inputGain, "inf");
+            setParamValue (tree, ids::zyrAmount, "0.25");
+            setParamValue (tree, ids::lpfHz, "0x10");
             removeParam (tree, ids::msDelayForPhase);
             // A property named after the parameter comes first.
             setParamValue (tree, ids::zyrFreq, 200.0);
@@ -74,7 +79,12 @@ TEST_F (EditorSlotCache, SlotWithoutBaselineCachesItsStoredValues)
         });
 
     auto& e = makeEditor();
-    ASSERT_TRUE (e.refreshSlotCache (1));
+    {
+        // A GTK host sets the user's locale for the whole process.
+        const zyr::test::ScopedCommaLocale comma;
+        ASSERT_NE (comma.cLocaleName, nullptr) << "no decimal-comma locale installed (scripts/setup.sh makes one)";
+        ASSERT_TRUE (e.refreshSlotCache (1));
+    }
     EXPECT_TRUE (e.slotHasBaseline[1]);
     EXPECT_EQ (e.slotNames[1], "User/B");
 
@@ -93,6 +103,8 @@ TEST_F (EditorSlotCache, SlotWithoutBaselineCachesItsStoredValues)
           Case{ids::globalMix, normalised (ids::globalMix, 45.0f), "a number text, trimmed"},
           Case{ids::hpfHz, live (ids::hpfHz), "no number: the live value"}, Case{ids::outputGain, 1.0f, "clamped"},
           Case{ids::inputGain, live (ids::inputGain), "not finite: the live value"},
+          Case{ids::zyrAmount, 0.25f, "a fraction text, under a decimal-comma locale"},
+          Case{ids::lpfHz, live (ids::lpfHz), "hex is no decimal: the live value"},
           Case{ids::msDelayForPhase, live (ids::msDelayForPhase), "missing: the live value"},
           Case{ids::zyrFreq, normalised (ids::zyrFreq, 1000.0f), "the property first"}})
     {
