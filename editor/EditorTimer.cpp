@@ -73,10 +73,13 @@ void ZyrAudioProcessorEditor::OstrikGlobalMouseCloser::mouseDown (const juce::Mo
 //==================================================================================================
 void ZyrAudioProcessorEditor::timerCallback()
 {
+    timerStep (juce::Time::getMillisecondCounter());
+}
+
+void ZyrAudioProcessorEditor::timerStep (juce::uint32 now)
+{
     if (isClosing)
         return;
-
-    const auto now = juce::Time::getMillisecondCounter();
 
     if (panelToggleHitbox.hoverAnimating)
     {
@@ -197,6 +200,9 @@ void ZyrAudioProcessorEditor::tickOverlayFade (EphemeralOverlay& overlay, juce::
     if (!overlay.isVisible() && overlay.getAlpha() <= 0.001f)
         return;
 
+    // No repaint of its own: the overlay is not opaque, so one redraws everything below it, and
+    // what it shows changes only with its visibility and its component alpha (kept in 8 bits),
+    // whose setters repaint when they change something. The bypass dimming at rest costs nothing.
     if (overlay.phase == 1)
     {
         const auto d =
@@ -206,10 +212,7 @@ void ZyrAudioProcessorEditor::tickOverlayFade (EphemeralOverlay& overlay, juce::
         if (d >= 1.0f)
         {
             if (overlay.mode == 1)
-            {
-                overlay.repaint();
                 return;
-            }
 
             if (overlay.mode == 0 && overlay.repeatsLeft-- >= 2)
             {
@@ -245,8 +248,6 @@ void ZyrAudioProcessorEditor::tickOverlayFade (EphemeralOverlay& overlay, juce::
             }
         }
     }
-
-    overlay.repaint();
 }
 
 void ZyrAudioProcessorEditor::tickIoSliderAnimation (IOVerticalSlider& slider, juce::uint32 now)

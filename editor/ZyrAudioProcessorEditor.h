@@ -137,6 +137,8 @@ public:
     static void applyButtonColours (BarButton& button, ButtonColours colours);
 
     // Timer, animations and panels
+    // One step of the 16 ms timer at the given millisecond counter; timerCallback takes it now.
+    void timerStep (juce::uint32 now);
     void updateZOrder();
     void toggleMakerPanel();
     void tickOverlayFade (EphemeralOverlay& overlay, juce::uint32 now);

@@ -420,6 +420,39 @@ namespace
         juce::RectangleList<int>& recorded;
         bool everything = false;
     };
+
+    // The editor in its resizable view at a scale, with every repaint that reaches the top of the
+    // view recorded.
+    struct RecordedView
+    {
+        explicit RecordedView (int percent)
+            : view (dynamic_cast<vornRescale::Editor*> (processor.createEditor()))
+        {
+            view->getSurface().applyScale (percent, false);
+            view->setVisible (true);
+            editor = dynamic_cast<ZyrAudioProcessorEditor*> (view->getSurface().getContent());
+            view->setCachedComponentImage (recorder); // the view owns it
+        }
+
+        ~RecordedView() { view->setCachedComponentImage (nullptr); }
+
+        void forget()
+        {
+            repainted.clear();
+            recorder->everything = false;
+        }
+
+        juce::Rectangle<int> areaOf (juce::Component& component) const
+        {
+            return view->getLocalArea (component.getParentComponent(), component.getBounds());
+        }
+
+        ZyrAudioProcessor processor;
+        std::unique_ptr<vornRescale::Editor> view;
+        ZyrAudioProcessorEditor* editor = nullptr;
+        juce::RectangleList<int> repainted;
+        RepaintRecorder* recorder = new RepaintRecorder (repainted);
+    };
 }
 
 // A tick that moves both meters asks for the meters' areas to be repainted and nothing else, at
@@ -428,16 +461,9 @@ TEST (EditorTimer, AMeterTickRepaintsOnlyTheMetersAreas)
 {
     for (const int percent : {100, 150, 200})
     {
-        ZyrAudioProcessor processor;
-        std::unique_ptr<vornRescale::Editor> view (dynamic_cast<vornRescale::Editor*> (processor.createEditor()));
-        ASSERT_NE (view, nullptr);
-        view->getSurface().applyScale (percent, false);
-        view->setVisible (true);
-        auto& editor = *dynamic_cast<ZyrAudioProcessorEditor*> (view->getSurface().getContent());
-
-        juce::RectangleList<int> repainted;
-        auto* recorder = new RepaintRecorder (repainted); // owned by the view
-        view->setCachedComponentImage (recorder);
+        RecordedView recorded (percent);
+        auto& processor = recorded.processor;
+        auto& editor = *recorded.editor;
 
         // A tick 20 ms after the last one, whatever the clock says.
         const auto tick = [&]
@@ -453,27 +479,108 @@ TEST (EditorTimer, AMeterTickRepaintsOnlyTheMetersAreas)
         for (int i = 0; i < 4; ++i)
             tick(); // whatever the first ticks bring up to date
 
-        repainted.clear();
-        recorder->everything = false;
+        recorded.forget();
         processor.inputMeterLevel = 0.8f;
         processor.outputMeterLevel = 0.5f;
         tick();
 
-        const auto inputArea = view->getLocalArea (&editor.inputMeter, editor.inputMeter.getLocalBounds());
-        const auto outputArea = view->getLocalArea (&editor.outputMeter, editor.outputMeter.getLocalBounds());
+        const auto inputArea = recorded.areaOf (editor.inputMeter);
+        const auto outputArea = recorded.areaOf (editor.outputMeter);
         juce::RectangleList<int> allowed (inputArea.expanded (1));
         allowed.add (outputArea.expanded (1));
 
         EXPECT_GT (editor.inputMeter.shownLevel, 0.0f) << percent;
         EXPECT_GT (editor.outputMeter.shownLevel, 0.0f) << percent;
-        EXPECT_FALSE (recorder->everything) << percent;
-        EXPECT_TRUE (repainted.intersects (inputArea)) << percent;
-        EXPECT_TRUE (repainted.intersects (outputArea)) << percent;
+        EXPECT_FALSE (recorded.recorder->everything) << percent;
+        EXPECT_TRUE (recorded.repainted.intersects (inputArea)) << percent;
+        EXPECT_TRUE (recorded.repainted.intersects (outputArea)) << percent;
 
-        for (const auto& area : repainted)
+        for (const auto& area : recorded.repainted)
             EXPECT_TRUE (allowed.containsRectangle (area)) << percent << "%: " << area.toString();
+    }
+}
 
-        view->setCachedComponentImage (nullptr);
+// Once an overlay's fade has ended, the editor at rest repaints nothing: the overlays are not
+// opaque, so each repaint would redraw the whole pedal below them, 60 times a second. During a
+// fade the repaints keep coming.
+TEST (EditorTimer, OverlaysAtRestRepaintNothing)
+{
+    struct Case
+    {
+        const char* name;
+        EphemeralOverlay& (*start) (ZyrAudioProcessorEditor&, ZyrAudioProcessor&);
+    };
+
+    const Case cases[]{
+        {"bypass dimming",
+         [] (ZyrAudioProcessorEditor& e, ZyrAudioProcessor& p) -> EphemeralOverlay&
+         {
+             p.apvts.getParameter (ids::bypassOn)->setValueNotifyingHost (1.0f);
+             e.syncUiFromParameters();
+             return e.bypassDimOverlay;
+         }},
+        {"bypass dimming fading out",
+         [] (ZyrAudioProcessorEditor& e, ZyrAudioProcessor& p) -> EphemeralOverlay&
+         {
+             p.apvts.getParameter (ids::bypassOn)->setValueNotifyingHost (1.0f);
+             e.syncUiFromParameters();
+             e.tickOverlayFade (e.bypassDimOverlay, e.bypassDimOverlay.phaseStartMs + 250);
+             p.apvts.getParameter (ids::bypassOn)->setValueNotifyingHost (0.0f);
+             e.syncUiFromParameters();
+             return e.bypassDimOverlay;
+         }},
+        {"preset-load flash",
+         [] (ZyrAudioProcessorEditor& e, ZyrAudioProcessor&) -> EphemeralOverlay&
+         {
+             e.loadPresetByName ("Factory/Default");
+             return e.presetLoadOverlay;
+         }},
+        {"click flash",
+         [] (ZyrAudioProcessorEditor& e, ZyrAudioProcessor&) -> EphemeralOverlay&
+         {
+             e.flashSlotButton (1);
+             return e.clickFlashOverlay;
+         }},
+    };
+
+    for (const int percent : {100, 200})
+    {
+        for (const auto& c : cases)
+        {
+            RecordedView recorded (percent);
+            auto& editor = *recorded.editor;
+            const auto& repainted = recorded.repainted;
+
+            auto now = juce::Time::getMillisecondCounter() - 100;
+            for (int i = 0; i < 4; ++i)
+                editor.timerStep (now += 16); // whatever the first ticks bring up to date
+
+            auto& overlay = c.start (editor, recorded.processor);
+            const auto overlayArea = recorded.areaOf (overlay);
+            const auto fadeStart = overlay.phaseStartMs;
+            int fadeTicks = 0, fadeTicksRepainted = 0;
+
+            for (now = fadeStart; now - fadeStart < 200; now += 16)
+            {
+                recorded.forget();
+                editor.timerStep (now);
+                ++fadeTicks;
+                fadeTicksRepainted += repainted.intersects (overlayArea) ? 1 : 0;
+            }
+            EXPECT_GE (fadeTicksRepainted, fadeTicks - 1) << c.name << " at " << percent << " %: during the fade";
+
+            for (int tick = 0; tick < 45; ++tick) // every fade has ended after these 720 ms
+                editor.timerStep (now += 16);
+
+            for (int tick = 0; tick < 30; ++tick)
+            {
+                recorded.forget();
+                editor.timerStep (now += 16);
+                EXPECT_TRUE (repainted.isEmpty()) << c.name << " at " << percent << " %, tick " << tick << ": "
+                                                  << repainted.getBounds().toString();
+                EXPECT_FALSE (recorded.recorder->everything) << c.name << " at " << percent << " %, tick " << tick;
+            }
+        }
     }
 }
 
