@@ -126,14 +126,15 @@ ZyrAudioProcessorEditor::~ZyrAudioProcessorEditor()
     }
 }
 
-bool ZyrAudioProcessorEditor::isOnMessageThreadElsePost (void (ZyrAudioProcessorEditor::*operation)())
+bool ZyrAudioProcessorEditor::hasUiAccessElsePost (void (ZyrAudioProcessorEditor::*operation)())
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
     if (messageManager == nullptr)
         return false;
 
-    if (messageManager->isThisTheMessageThread())
+    // The message thread, or a host's thread closing the view under the message-manager lock.
+    if (messageManager->currentThreadHasLockedMessageManager())
         return true;
 
     // While the view closes, the destructor takes everything down itself.
@@ -149,4 +150,13 @@ bool ZyrAudioProcessorEditor::isOnMessageThreadElsePost (void (ZyrAudioProcessor
     }
 
     return false;
+}
+
+void ZyrAudioProcessorEditor::releaseCalloutFromClosingView (juce::CallOutBox& box)
+{
+    // Its posted dismissal runs on the message thread, which may be while a host's thread is still
+    // destroying the view: from here on the box and the view know nothing of each other.
+    if (isClosing)
+        if (auto* parent = box.getParentComponent())
+            parent->removeChildComponent (&box);
 }

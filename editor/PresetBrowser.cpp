@@ -325,7 +325,7 @@ void ZyrAudioProcessorEditor::showPresetCalloutMenu()
 
 void ZyrAudioProcessorEditor::dismissPresetCallouts()
 {
-    if (!isOnMessageThreadElsePost (&ZyrAudioProcessorEditor::dismissPresetCallouts))
+    if (!hasUiAccessElsePost (&ZyrAudioProcessorEditor::dismissPresetCallouts))
         return;
 
     if (auto* box = presetCallout.getComponent())
@@ -333,6 +333,7 @@ void ZyrAudioProcessorEditor::dismissPresetCallouts()
         juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
         box->removeComponentListener (this);
         box->setLookAndFeel (nullptr);
+        releaseCalloutFromClosingView (*box);
         box->postCommandMessage (callOutBoxDismissCommandId);
     }
 

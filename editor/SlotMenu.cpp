@@ -240,7 +240,7 @@ void ZyrAudioProcessorEditor::showStateContextMenuForSlot (int slot, BarButton& 
 
 void ZyrAudioProcessorEditor::dismissStateContextMenu()
 {
-    if (!isOnMessageThreadElsePost (&ZyrAudioProcessorEditor::dismissStateContextMenu))
+    if (!hasUiAccessElsePost (&ZyrAudioProcessorEditor::dismissStateContextMenu))
         return;
 
     if (auto* box = stateMenuCallout.getComponent())
@@ -253,6 +253,7 @@ void ZyrAudioProcessorEditor::dismissStateContextMenu()
         if (isClosing)
         {
             box->setLookAndFeel (nullptr);
+            releaseCalloutFromClosingView (*box);
             box->dismiss();
         }
         else

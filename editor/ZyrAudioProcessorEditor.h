@@ -288,9 +288,11 @@ private:
     void showBypassDimming (float fromAlpha, juce::uint32 now);
 
     // Teardown: the call-outs' dismissals may come from any thread.
-    // True on the message thread; elsewhere it posts the operation there, unless the view is
-    // closing, and returns false.
-    bool isOnMessageThreadElsePost (void (ZyrAudioProcessorEditor::*operation)());
+    // True on the message thread or under the message-manager lock; elsewhere it posts the
+    // operation to the message thread, unless the view is closing, and returns false.
+    bool hasUiAccessElsePost (void (ZyrAudioProcessorEditor::*operation)());
+    // While the view closes, a dismissed call-out leaves the view at once.
+    void releaseCalloutFromClosingView (juce::CallOutBox& box);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZyrAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZyrAudioProcessorEditor)

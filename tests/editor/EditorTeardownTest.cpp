@@ -154,6 +154,65 @@ TEST_F (EditorTeardownThreads, DeletedOffTheMessageThread)
     }
 }
 
+// A host that deletes the view on its own thread while the preset browser or the slot menu is
+// open: the destructor closes the call-out under the message-manager lock, so nothing modal is left
+// behind, and whatever dismisses what is modal afterwards reaches nothing of the deleted view.
+TEST_F (EditorTeardownThreads, CallOutsCloseWhenDeletedOffTheMessageThread)
+{
+    struct Case
+    {
+        const char* name;
+        juce::CallOutBox* (*open) (ZyrAudioProcessorEditor&);
+    };
+
+    const Case cases[]{
+        {"preset browser",
+         [] (ZyrAudioProcessorEditor& e)
+         {
+             e.showPresetCalloutMenu();
+             return e.presetCallout.getComponent();
+         }},
+        {"slot menu",
+         [] (ZyrAudioProcessorEditor& e)
+         {
+             e.showStateContextMenuForSlot (1, e.slotBButton);
+             return e.stateMenuCallout.getComponent();
+         }},
+    };
+
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    for (const auto& c : cases)
+    {
+        auto& e = makeEditor();
+        const juce::Component::SafePointer<juce::CallOutBox> box (c.open (e));
+        ASSERT_NE (box, nullptr) << c.name;
+        ASSERT_TRUE (box->isCurrentlyModal()) << c.name;
+
+        std::atomic<bool> done{false};
+        std::thread host (
+            [&]
+            {
+                closeEditor();
+                done = true;
+            });
+
+        while (!done)
+            pump (1);
+        host.join();
+
+        // Gone at once, well before the box would give up on its own for want of a window.
+        for (int i = 0; i < 150 && (box != nullptr || modal.getNumModalComponents() > 0); ++i)
+            pump (1);
+        EXPECT_EQ (box, nullptr) << c.name << ": the call-out is left";
+        EXPECT_EQ (modal.getNumModalComponents(), 0) << c.name;
+
+        // A click anywhere, or the host's window losing the foreground.
+        modal.cancelAllModalComponents();
+        pump (300);
+    }
+}
+
 // Closing with the maker panel open leaves no listener on the desktop: the mouse moving and
 // clicking afterwards reaches nothing of the closed editor (AddressSanitizer would see it).
 ZYR_CHILD_PROCEDURE (closingWithTheMakerPanelOpenLeavesNoDesktopListener)
