@@ -1,6 +1,4 @@
-#include "editor/ZyrAudioProcessorEditor.h"
-#include "engine/ZyrAudioProcessor.h"
-#include "ui/rescale/Editor.h"
+#include "tests/editor/RecordedView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,49 +10,17 @@
 
 namespace
 {
-    // Collects what the view is asked to repaint, in its own coordinates, as a window would.
-    struct RepaintCollector : juce::CachedComponentImage
-    {
-        explicit RepaintCollector (juce::RectangleList<int>& areas)
-            : collected (areas)
-        {
-        }
-
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override
-        {
-            collected.add (getBoundsOfEverything());
-            return false;
-        }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            collected.add (area);
-            return false;
-        }
-        void releaseResources() override {}
-
-        juce::Rectangle<int> getBoundsOfEverything() const { return {0, 0, 1 << 15, 1 << 15}; }
-
-        juce::RectangleList<int>& collected;
-    };
-
+    // The view with its repaints recorded, and the image a window would paint it into.
     struct View
     {
         explicit View (int percent)
-            : view (dynamic_cast<vornRescale::Editor*> (processor.createEditor()))
+            : recorded (percent)
+            , view (*recorded.view)
+            , editor (*recorded.editor)
+            , image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true)
         {
-            view->getSurface().applyScale (percent, false);
-            view->setVisible (true);
-            editor = dynamic_cast<ZyrAudioProcessorEditor*> (view->getSurface().getContent());
-            image = juce::Image (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
-            processor.audioActive = true;
-            paint (view->getLocalBounds());
-        }
-
-        ~View()
-        {
-            view->setCachedComponentImage (nullptr);
-            view.reset();
+            recorded.processor.audioActive = true;
+            paint (view.getLocalBounds());
         }
 
         void paint (const juce::RectangleList<int>& region)
@@ -62,21 +28,21 @@ namespace
             juce::Graphics g (image);
 
             if (g.reduceClipRegion (region))
-                view->paintEntireComponent (g, true);
+                view.paintEntireComponent (g, true);
         }
 
         // One 16 ms step of the editor's timer.
         void tick()
         {
             const auto now = juce::Time::getMillisecondCounter();
-            editor->lastTimerTickMs = now - 16;
-            editor->inputMeter.lastTickMs = editor->outputMeter.lastTickMs = now - 16;
-            editor->timerCallback();
+            editor.lastTimerTickMs = now - 16;
+            editor.inputMeter.lastTickMs = editor.outputMeter.lastTickMs = now - 16;
+            editor.timerCallback();
         }
 
-        ZyrAudioProcessor processor;
-        std::unique_ptr<vornRescale::Editor> view;
-        ZyrAudioProcessorEditor* editor = nullptr;
+        zyr::test::editor::RecordedView recorded;
+        vornRescale::Editor& view;
+        ZyrAudioProcessorEditor& editor;
         juce::Image image;
     };
 
@@ -89,7 +55,7 @@ namespace
 static void wholeView (benchmark::State& state)
 {
     View view ((int) state.range (0));
-    const juce::RectangleList<int> everything (view.view->getLocalBounds());
+    const juce::RectangleList<int> everything (view.view.getLocalBounds());
 
     for (auto _ : state)
     {
@@ -103,20 +69,19 @@ static void wholeView (benchmark::State& state)
 static void meterTick (benchmark::State& state)
 {
     View view ((int) state.range (0));
-    juce::RectangleList<int> asked;
-    view.view->setCachedComponentImage (new RepaintCollector (asked));
     double pixels = 0.0;
-    view.processor.inputMeterLevel = 0.8f;
-    view.processor.outputMeterLevel = 0.6f;
+    view.recorded.processor.inputMeterLevel = 0.8f;
+    view.recorded.processor.outputMeterLevel = 0.6f;
 
     for (auto _ : state)
     {
         // Both meters start from silence on every tick, so every tick moves both visibly.
-        for (auto* meter : {&view.editor->inputMeter, &view.editor->outputMeter})
+        for (auto* meter : {&view.editor.inputMeter, &view.editor.outputMeter})
             meter->shownLevel = meter->lastPaintedLevel = meter->targetLevel = 0.0f;
 
-        asked.clear();
+        view.recorded.forget();
         view.tick();
+        const auto asked = view.recorded.asked();
         view.paint (asked);
 
         for (const auto& area : asked)

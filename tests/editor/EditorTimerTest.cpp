@@ -1,5 +1,6 @@
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/editor/RecordedView.h"
 #include "tests/support/TestSupport.h"
 #include "ui/rescale/Editor.h"
 
@@ -393,67 +394,7 @@ TEST (ValueText, StatesSurviveTheCounterWrapping)
 }
 
 //==================================================================================================
-namespace
-{
-    // Stands in for the window's pending repaint area: every repaint that reaches the top of the
-    // view arrives here, in the view's own coordinates.
-    struct RepaintRecorder : juce::CachedComponentImage
-    {
-        explicit RepaintRecorder (juce::RectangleList<int>& areas)
-            : recorded (areas)
-        {
-        }
-
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override
-        {
-            everything = true;
-            return false;
-        }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            recorded.add (area);
-            return false;
-        }
-        void releaseResources() override {}
-
-        juce::RectangleList<int>& recorded;
-        bool everything = false;
-    };
-
-    // The editor in its resizable view at a scale, with every repaint that reaches the top of the
-    // view recorded.
-    struct RecordedView
-    {
-        explicit RecordedView (int percent)
-            : view (dynamic_cast<vornRescale::Editor*> (processor.createEditor()))
-        {
-            view->getSurface().applyScale (percent, false);
-            view->setVisible (true);
-            editor = dynamic_cast<ZyrAudioProcessorEditor*> (view->getSurface().getContent());
-            view->setCachedComponentImage (recorder); // the view owns it
-        }
-
-        ~RecordedView() { view->setCachedComponentImage (nullptr); }
-
-        void forget()
-        {
-            repainted.clear();
-            recorder->everything = false;
-        }
-
-        juce::Rectangle<int> areaOf (juce::Component& component) const
-        {
-            return view->getLocalArea (component.getParentComponent(), component.getBounds());
-        }
-
-        ZyrAudioProcessor processor;
-        std::unique_ptr<vornRescale::Editor> view;
-        ZyrAudioProcessorEditor* editor = nullptr;
-        juce::RectangleList<int> repainted;
-        RepaintRecorder* recorder = new RepaintRecorder (repainted);
-    };
-}
+using zyr::test::editor::RecordedView;
 
 // A tick that moves both meters asks for the meters' areas to be repainted and nothing else, at
 // the scales where the surface's transform rounds differently.
