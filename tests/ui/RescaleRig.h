@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/SettingsFile.h"
 #include "ui/rescale/Editor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -119,7 +118,7 @@ namespace zyr::test::rescale
 
     inline juce::File settingsFile()
     {
-        return ostrik::ui::settingsFileFor (vornRescale::detail::settingsOptions ("Rescale-ZYR"));
+        return vornRescale::detail::settingsFile ("Rescale-ZYR");
     }
 
     // The saved "percent", or -1 without a settings file.

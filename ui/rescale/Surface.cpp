@@ -124,6 +124,11 @@ namespace vornRescale
             return options;
         }
 
+        juce::File settingsFile (const juce::String& applicationName)
+        {
+            return ostrik::ui::settingsFileFor (settingsOptions (applicationName));
+        }
+
         int readSavedScale (const juce::File& file)
         {
             const auto settings = readSettings (file);
@@ -188,7 +193,7 @@ namespace vornRescale
         addAndMakeVisible (resizeButton);
 
         {
-            const int saved = detail::readSavedScale (ostrik::ui::settingsFileFor (detail::settingsOptions (name)));
+            const int saved = detail::readSavedScale (detail::settingsFile (name));
             confirmedScale = isOfferedScale (saved) ? saved : 100;
         }
 
@@ -319,7 +324,7 @@ namespace vornRescale
     void Surface::saveScale (int scale) const
     {
         // Written at once: a failed write is silent.
-        detail::writeSavedScale (ostrik::ui::settingsFileFor (detail::settingsOptions (name)), scale);
+        detail::writeSavedScale (detail::settingsFile (name), scale);
     }
 
     void Surface::timerCallback()

@@ -46,6 +46,9 @@ namespace vornRescale
         // The per-user settings file of the surface for an application name such as "Rescale-ZYR".
         juce::PropertiesFile::Options settingsOptions (const juce::String& applicationName);
 
+        // Where that settings file lives.
+        juce::File settingsFile (const juce::String& applicationName);
+
         // The scale stored in a settings file: its "percent" when that is exactly "75", "100",
         // "150" or "200", else 0 (also for a missing, oversized or unreadable file).
         int readSavedScale (const juce::File& file);
