@@ -1,8 +1,30 @@
 #include "tests/host/HostedPlugin.h"
 
+#include <link.h>
+
 namespace zyr::host
 {
     const char* formatName (Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
+
+    Identity builtIdentity (Format format)
+    {
+        Identity built { format, {}, {}, {}, ZYR_PLUGIN_NAME, ZYR_PLUGIN_MAKER };
+
+        if (format == Format::vst3)
+        {
+            // The binary sits in ZYR.vst3/Contents/<architecture>/.
+            built.binary = juce::File (ZYR_BUILT_VST3_BINARY);
+            built.bundle = built.binary.getParentDirectory().getParentDirectory().getParentDirectory();
+        }
+        else
+        {
+            built.bundle = juce::File (ZYR_BUILT_LV2);
+            built.binary = juce::File (ZYR_BUILT_LV2_BINARY);
+            built.lv2Uri = ZYR_LV2_URI;
+        }
+
+        return built;
+    }
 
     namespace
     {
@@ -11,58 +33,137 @@ namespace zyr::host
         struct Scanned
         {
             std::unique_ptr<juce::AudioPluginFormat> format;
-            juce::OwnedArray<juce::PluginDescription> types;
-            juce::String error;
+            HostedPlugin found; // the description or the error
         };
 
-        Scanned scan (Format format)
+        juce::String describe (const juce::PluginDescription& d)
+        {
+            return d.name + " by " + d.manufacturerName + " (" + d.fileOrIdentifier + ")";
+        }
+
+        Scanned scan (const Identity& wanted)
         {
             Scanned s;
+            juce::OwnedArray<juce::PluginDescription> types;
+            juce::StringArray instead;
 
-            if (format == Format::vst3)
+            if (wanted.format == Format::vst3)
             {
-                // The binary sits in ZYR.vst3/Contents/<architecture>/.
-                const auto bundle = juce::File (ZYR_BUILT_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
                 s.format = std::make_unique<juce::VST3PluginFormat>();
-                s.format->findAllTypesForFile (s.types, bundle.getFullPathName());
-
-                if (s.types.isEmpty())
-                    s.error = "no VST3 plug-in in " + bundle.getFullPathName();
+                s.format->findAllTypesForFile (types, wanted.bundle.getFullPathName());
             }
             else
             {
-                // LV2 finds bundles by searching the folder that holds them (an absolute path).
-                const juce::File bundle (ZYR_BUILT_LV2);
-                const juce::FileSearchPath searchPath (bundle.getParentDirectory().getFullPathName());
+                // LV2 finds bundles by searching the folder that holds them (an absolute path). The
+                // list holds every plug-in the format knows, from its default folders too.
+                const juce::FileSearchPath folder (wanted.bundle.getParentDirectory().getFullPathName());
                 s.format = std::make_unique<juce::LV2PluginFormat>();
 
-                for (const auto& identifier : s.format->searchPathsForPlugins (searchPath, false, false))
-                    s.format->findAllTypesForFile (s.types, identifier);
-
-                if (s.types.isEmpty())
-                    s.error = "no LV2 plug-in in " ZYR_BUILT_LV2;
+                for (const auto& uri : s.format->searchPathsForPlugins (folder, false, false))
+                {
+                    if (uri == wanted.lv2Uri)
+                        s.format->findAllTypesForFile (types, uri);
+                    else
+                        instead.add (uri);
+                }
             }
+
+            // A VST3 is identified by its bundle, an LV2 by its URI; either must say it is ours.
+            const auto isWanted = [&] (const juce::PluginDescription& d)
+            {
+                const auto where = wanted.format == Format::vst3 ? juce::File (d.fileOrIdentifier) == wanted.bundle
+                                                                 : d.fileOrIdentifier == wanted.lv2Uri;
+                return where && d.name == wanted.name && d.manufacturerName == wanted.maker;
+            };
+
+            for (const auto* type : types)
+            {
+                if (isWanted (*type))
+                    s.found.description = *type;
+                else
+                    instead.insert (0, describe (*type));
+            }
+
+            if (s.found.description.fileOrIdentifier.isEmpty())
+                s.found.error << "no " << formatName (wanted.format) << " plug-in " << wanted.name << " by "
+                              << wanted.maker << (wanted.lv2Uri.isEmpty() ? "" : " (" + wanted.lv2Uri + ")") << " in "
+                              << wanted.bundle.getFullPathName() << "; found "
+                              << (instead.isEmpty() ? "nothing" : instead.joinIntoString (", "));
 
             return s;
         }
 
         Scanned& scanned (Format format)
         {
-            static Scanned vst3 = scan (Format::vst3), lv2 = scan (Format::lv2);
+            static Scanned vst3 = scan (builtIdentity (Format::vst3)), lv2 = scan (builtIdentity (Format::lv2));
             return format == Format::vst3 ? vst3 : lv2;
         }
+    }
+
+    HostedPlugin scanFor (const Identity& identity)
+    {
+        return scan (identity).found;
+    }
+
+    juce::Array<juce::File> loadedCopiesOf (const juce::String& fileName)
+    {
+        struct Search
+        {
+            juce::String fileName;
+            juce::Array<juce::File> copies;
+        } search { fileName, {} };
+
+        dl_iterate_phdr (
+            [] (dl_phdr_info* info, size_t, void* data)
+            {
+                auto& s = *static_cast<Search*> (data);
+                const auto path = juce::String::fromUTF8 (info->dlpi_name);
+
+                if (juce::File::isAbsolutePath (path) && juce::File (path).getFileName() == s.fileName)
+                    s.copies.add (juce::File (path));
+
+                return 0;
+            },
+            &search);
+
+        return search.copies;
     }
 
     HostedPlugin loadBuiltPlugin (Format format, double sampleRate, int blockSize)
     {
         auto& s = scanned (format);
         HostedPlugin result;
-        result.error = s.error;
+        result.description = s.found.description;
+        result.error = s.found.error;
 
-        if (! s.types.isEmpty())
+        if (result.error.isNotEmpty())
+            return result;
+
+        result.instance =
+            s.format->createInstanceFromDescription (result.description, sampleRate, blockSize, result.error);
+
+        if (result.instance == nullptr)
+            return result;
+
+        // A host finds an LV2 by its URI alone, so it may load a copy of ours installed elsewhere:
+        // only the binary just built is worth testing.
+        const auto built = builtIdentity (format).binary;
+        const auto copies = loadedCopiesOf (built.getFileName());
+
+        if (copies.size() == 1)
+            result.binary = copies.getFirst();
+
+        if (result.binary != built)
         {
-            result.description = *s.types[0];
-            result.instance = s.format->createInstanceFromDescription (result.description, sampleRate, blockSize, result.error);
+            juce::StringArray paths;
+
+            for (const auto& copy : copies)
+                paths.add (copy.getFullPathName());
+
+            result.instance.reset();
+            result.error << "the instance runs "
+                         << (paths.isEmpty() ? "no " + built.getFileName() : paths.joinIntoString (" and ")) << ", not "
+                         << built.getFullPathName();
         }
 
         return result;
