@@ -23,6 +23,8 @@ namespace
 
     constexpr Check checks[] {
         { "HostedScan", 1, "scan and instantiate" },
+        { "HostedIdentity", 1, "scan and instantiate" },
+        { "HostedLv2Search", 1, "scan and instantiate", "LV2" },
         { "HostedMetadata", 1, "scan and instantiate", "LV2" },
         { "HostedAudio", 2, "audio processing" },
         { "HostedRender", 2, "audio processing" },
