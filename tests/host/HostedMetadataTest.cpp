@@ -30,19 +30,22 @@ namespace
         juce::String message, subject, predicate, object;
     };
 
-    // Runs sord_validate over the LV2 vocabularies installed here and the given Turtle files
-    // (errors come as "error: <message>" and the statement's three terms, one per line).
+    // Runs sord_validate over the LV2 vocabularies and the given Turtle files (errors come as
+    // "error: <message>" and the statement's three terms, one per line). The vocabularies are those
+    // of Debian's lv2-dev, never all of the system's LV2 folder: another maker's plug-in installed
+    // there would be validated too, and its complaints taken for ours.
     std::vector<Complaint> validate (const juce::Array<juce::File>& files, juce::String& summary)
     {
         juce::StringArray command { "sord_validate" };
+        int exitCode = 0;
 
-        for (const auto& vocabulary : juce::File ("/usr/lib/lv2").findChildFiles (juce::File::findFiles, true, "*.ttl"))
-            command.add (vocabulary.getFullPathName());
+        for (const auto& path : juce::StringArray::fromLines (run ({ "dpkg-query", "-L", "lv2-dev" }, exitCode)))
+            if (path.startsWith ("/usr/lib/lv2/") && path.endsWith (".ttl"))
+                command.add (path);
 
         for (const auto& file : files)
             command.add (file.getFullPathName());
 
-        int exitCode = 0;
         const auto lines = juce::StringArray::fromLines (run (command, exitCode));
         std::vector<Complaint> complaints;
         juce::StringArray terms;
