@@ -2,20 +2,14 @@
 #include "editor/ZyrAudioProcessorEditor.h"
 #include "editor/dialogs/DialogFramework.h"
 
-#include <optional>
-
 ZyrAudioProcessorEditor::~ZyrAudioProcessorEditor()
 {
     // A host may delete the view off the message thread: the lock comes first, because the shortcut
-    // list and every component below belong to the message thread.
+    // list and every component below belong to the message thread. It holds until the component
+    // base is gone too, so none of the view's delayed calls runs in between.
+    const bool uiAccess = lockForTeardown();
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    std::optional<juce::MessageManagerLock> messageLock;
-    if (messageManager != nullptr && !messageManager->currentThreadHasLockedMessageManager())
-        messageLock.emplace();
-
     const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
-    const bool uiAccess = onMessageThread || (messageLock.has_value() && messageLock->lockWasGained()) ||
-                          (messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager());
 
     if (shortcutSubscription.isRegistered())
         shortcutSubscription.unsubscribe();

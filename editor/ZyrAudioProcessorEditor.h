@@ -16,6 +16,7 @@
 #include "ui/SimpleVUMeter.h"
 #include "ui/SmallKnobTextOverlay.h"
 #include "ui/ToggleImageButton.h"
+#include "ui/rescale/TeardownLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -36,7 +37,8 @@ namespace VornDialog
 // The pedal editor: a fixed design of 512 x 528 units that the resizable surface scales.
 // Everything here runs on the message thread, except the destructor, which copes with a host that
 // deletes the view elsewhere. The members are public for the dialogs, the browser and the tests.
-class ZyrAudioProcessorEditor : public vornAaxAutomation::Editor,
+class ZyrAudioProcessorEditor : private vornRescale::TeardownLock,
+                                public vornAaxAutomation::Editor,
                                 public juce::Button::Listener,
                                 public juce::ChangeListener,
                                 public juce::AsyncUpdater,

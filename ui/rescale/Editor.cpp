@@ -19,6 +19,9 @@ namespace vornRescale
 
     Editor::~Editor()
     {
+        // The surface and the wrapped editor go under the lock as well, which lasts until the
+        // component base is gone.
+        lockForTeardown();
         stopTimer();
     }
 

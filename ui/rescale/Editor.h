@@ -1,15 +1,16 @@
 #pragma once
 
 #include "ui/rescale/Surface.h"
+#include "ui/rescale/TeardownLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vornRescale
 {
     // What the host sees of the editor: a wrapper whose only child is the surface that scales the
-    // wrapped editor. Host queries for automation go on to the wrapped editor.
-    class Editor : public juce::AudioProcessorEditor,
-                   public juce::Timer
+    // wrapped editor. Host queries for automation go on to the wrapped editor. The host may delete
+    // it off the message thread.
+    class Editor : private TeardownLock, public juce::AudioProcessorEditor, public juce::Timer
     {
     public:
         Editor (juce::AudioProcessor& owner, std::unique_ptr<juce::AudioProcessorEditor> editor,
