@@ -1,6 +1,10 @@
 #include "tests/editor/EditorTestSupport.h"
+#include "ui/rescale/Editor.h"
 
+#include <algorithm>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace zyr::test::editor;
 
@@ -8,6 +12,81 @@ namespace
 {
     using EditorTeardown = EditorFixture;
     using EditorTeardownThreads = EditorFixture;
+
+    // Whether the message thread finds a view half-destroyed when it runs: the editor closing, or
+    // the editor gone while a child of it or a component around it is still there. Each look goes
+    // through weak references, as the view's delayed calls and the framework's posted messages do.
+    class HalfDestroyedWatch
+    {
+    public:
+        explicit HalfDestroyedWatch (ZyrAudioProcessorEditor& watched)
+            : editor (&watched)
+        {
+            views.emplace_back (&watched);
+            views.emplace_back (&watched.presetBox);
+
+            for (auto* parent = watched.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+                views.emplace_back (parent);
+        }
+
+        // Looks once; whether anything of the view is left.
+        bool look()
+        {
+            if (auto* e = editor.get())
+            {
+                sightings += e->isClosing ? 1 : 0;
+                return true;
+            }
+
+            const auto left =
+                std::count_if (views.begin(), views.end(), [] (const auto& view) { return view != nullptr; });
+            sightings += (int) left;
+            return left > 0;
+        }
+
+        int sightings = 0;
+
+    private:
+        juce::WeakReference<ZyrAudioProcessorEditor> editor;
+        std::vector<juce::Component::SafePointer<juce::Component>> views;
+    };
+
+    // A thread of the host's deletes the view, the editor or the wrapper around it, while the message
+    // thread runs what is queued: among it a look at the view that queues the next until nothing of
+    // the view is left, so the message thread looks whenever the host's thread lets it run. How often
+    // it found the view half-destroyed (ThreadSanitizer also sees such a look race with the teardown).
+    int deleteOnAHostThread (std::unique_ptr<juce::Component>& view, ZyrAudioProcessorEditor& editor)
+    {
+        const auto watch = std::make_shared<HalfDestroyedWatch> (editor);
+
+        struct Looker
+        {
+            static void queue (std::shared_ptr<HalfDestroyedWatch> w)
+            {
+                juce::MessageManager::callAsync (
+                    [w]
+                    {
+                        if (w->look())
+                            queue (w);
+                    });
+            }
+        };
+        Looker::queue (watch);
+
+        std::atomic<bool> done{false};
+        std::thread host (
+            [&]
+            {
+                view.reset();
+                done = true;
+            });
+
+        while (!done)
+            zyr::test::pumpMessages (1);
+
+        host.join();
+        return watch->sightings;
+    }
 }
 
 // Closing the view mid-drag must not leave the host's change gesture open: hosts that record
@@ -154,29 +233,42 @@ TEST_F (EditorTeardownThreads, DeletedOffTheMessageThread)
     }
 }
 
-// A host that deletes the view on its own thread while the preset browser or the slot menu is
-// open: the destructor closes the call-out under the message-manager lock, so nothing modal is left
-// behind, and whatever dismisses what is modal afterwards reaches nothing of the deleted view.
+// A host that deletes the view on its own thread while the preset browser, the slot menu or the
+// scale menu is open, the browser's placing calls pending: the destructor closes the call-outs
+// under the message-manager lock, so nothing modal is left behind, and the lock lasts until the
+// view is gone whole, so the message thread never finds it half-destroyed. Whatever dismisses what
+// is modal afterwards reaches nothing of the deleted view.
 TEST_F (EditorTeardownThreads, CallOutsCloseWhenDeletedOffTheMessageThread)
 {
+    using Boxes = std::vector<juce::CallOutBox*>;
+
     struct Case
     {
         const char* name;
-        juce::CallOutBox* (*open) (ZyrAudioProcessorEditor&);
+        bool inHostsView; // in the resizable wrapper that the host is given, which the host deletes
+        Boxes (*open) (ZyrAudioProcessorEditor&);
     };
 
     const Case cases[]{
-        {"preset browser",
+        {"preset browser", false,
          [] (ZyrAudioProcessorEditor& e)
          {
              e.showPresetCalloutMenu();
-             return e.presetCallout.getComponent();
+             return Boxes{e.presetCallout.getComponent()};
          }},
-        {"slot menu",
+        {"slot menu", false,
          [] (ZyrAudioProcessorEditor& e)
          {
              e.showStateContextMenuForSlot (1, e.slotBButton);
-             return e.stateMenuCallout.getComponent();
+             return Boxes{e.stateMenuCallout.getComponent()};
+         }},
+        {"scale menu over the preset browser", true,
+         [] (ZyrAudioProcessorEditor& e)
+         {
+             auto& surface = dynamic_cast<vornRescale::Surface&> (*e.getParentComponent());
+             e.showPresetCalloutMenu();
+             surface.showMenu();
+             return Boxes{e.presetCallout.getComponent(), surface.getMenuBox()};
          }},
     };
 
@@ -184,32 +276,41 @@ TEST_F (EditorTeardownThreads, CallOutsCloseWhenDeletedOffTheMessageThread)
 
     for (const auto& c : cases)
     {
-        auto& e = makeEditor();
-        const juce::Component::SafePointer<juce::CallOutBox> box (c.open (e));
-        ASSERT_NE (box, nullptr) << c.name;
-        ASSERT_TRUE (box->isCurrentlyModal()) << c.name;
+        std::unique_ptr<juce::Component> view;
 
-        std::atomic<bool> done{false};
-        std::thread host (
-            [&]
-            {
-                closeEditor();
-                done = true;
-            });
+        if (c.inHostsView)
+            view.reset (processor->createEditor());
+        else
+            view = std::make_unique<ZyrAudioProcessorEditor> (*processor);
 
-        while (!done)
+        auto* e = dynamic_cast<ZyrAudioProcessorEditor*> (
+            c.inHostsView ? dynamic_cast<vornRescale::Editor&> (*view).getSurface().getContent() : view.get());
+        ASSERT_NE (e, nullptr) << c.name;
+
+        std::vector<juce::Component::SafePointer<juce::CallOutBox>> boxes;
+
+        for (auto* box : c.open (*e))
+        {
+            ASSERT_NE (box, nullptr) << c.name;
+            ASSERT_TRUE (box->isCurrentlyModal (false)) << c.name;
+            boxes.emplace_back (box);
+        }
+
+        const auto halfDestroyedSightings = deleteOnAHostThread (view, *e);
+
+        const auto anyBoxLeft = [&boxes]
+        { return std::any_of (boxes.begin(), boxes.end(), [] (const auto& box) { return box != nullptr; }); };
+
+        // Gone at once, well before a box would give up on its own for want of a window.
+        for (int i = 0; i < 150 && (anyBoxLeft() || modal.getNumModalComponents() > 0); ++i)
             pump (1);
-        host.join();
-
-        // Gone at once, well before the box would give up on its own for want of a window.
-        for (int i = 0; i < 150 && (box != nullptr || modal.getNumModalComponents() > 0); ++i)
-            pump (1);
-        EXPECT_EQ (box, nullptr) << c.name << ": the call-out is left";
+        EXPECT_FALSE (anyBoxLeft()) << c.name << ": a call-out is left";
         EXPECT_EQ (modal.getNumModalComponents(), 0) << c.name;
+        EXPECT_EQ (halfDestroyedSightings, 0) << c.name;
 
         // A click anywhere, or the host's window losing the foreground.
         modal.cancelAllModalComponents();
-        pump (300);
+        zyr::test::settleDelayedCalls();
     }
 }
 
