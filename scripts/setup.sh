@@ -14,6 +14,8 @@ packages=(
     libexpat1-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # the stress script reads the test list that ctest gives as JSON
+    jq
     # coverage-guided fuzz targets (libFuzzer comes with clang's runtime)
     clang libclang-rt-14-dev
     # a decimal-comma locale, for the tests of number reading under a host's locale
