@@ -259,13 +259,6 @@ namespace
         other.getStateInformation (state);
         return state;
     }
-
-    bool showIn (EditorWindow&, ZyrAudioProcessorEditor& e)
-    {
-        waitUntilShowing (e);
-        zyr::test::pumpMessages (50);
-        return e.isShowing();
-    }
 }
 
 ZYR_CHILD_PROCEDURE (hostRestoreSwitchesTheShownSlot)
@@ -278,12 +271,12 @@ ZYR_CHILD_PROCEDURE (hostRestoreSwitchesTheShownSlot)
     auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
     {
         EditorWindow window (*e);
-        if (!showIn (window, *e) || e->activeSlot != 0)
+        if (!waitUntilShowing (*e) || e->activeSlot != 0)
             return failWith ("the editor did not show with slot A");
 
         const auto state = stateWithSlotBLive ("User/Restored");
         processor->setStateInformation (state.getData(), (int) state.getSize());
-        zyr::test::pumpMessages (200);
+        zyr::test::pumpUntil ([&] { return e->activeSlot == 1 && e->presetBox.getButtonText() == " Restored "; });
 
         if (processor->isStateA.load())
             return failWith ("the restore did not make slot B live");
@@ -306,12 +299,11 @@ ZYR_CHILD_PROCEDURE (emptyNameInAChangeLeavesTheShownName)
     auto e = std::make_unique<ZyrAudioProcessorEditor> (*processor);
     {
         EditorWindow window (*e);
-        if (!showIn (window, *e))
+        if (!waitUntilShowing (*e))
             return failWith ("the editor did not show");
 
         processor->setSlotPresetName (0, "User/Kept");
-        zyr::test::pumpMessages (100);
-        if (e->presetBox.getButtonText() != " Kept ")
+        if (!zyr::test::pumpUntil ([&] { return e->presetBox.getButtonText() == " Kept "; }))
             return failWith ("the name did not arrive: '" + e->presetBox.getButtonText() + "'");
 
         {
@@ -319,7 +311,8 @@ ZYR_CHILD_PROCEDURE (emptyNameInAChangeLeavesTheShownName)
             processor->slotPreset[0] = {};
         }
         e->changeListenerCallback (processor.get());
-        zyr::test::pumpMessages (100);
+        if (!zyr::test::pumpUntil ([&] { return !e->processorChanged.load() && !e->isUpdatePending(); }))
+            return failWith ("the change was not taken up");
         if (e->slotNames[0] != "User/Kept" || e->presetBox.getButtonText() != " Kept ")
             return failWith ("an empty name replaced the shown one");
     }

@@ -51,13 +51,6 @@ namespace zyr::test::editor
         component.mouseUp (mouseEvent (component, at, mods.withoutMouseButtons()));
     }
 
-    // A button click the way the framework runs it: listeners, onClick, toggling.
-    inline void clickButton (juce::Button& button)
-    {
-        button.triggerClick();
-        pumpMessages (5);
-    }
-
     // Starts a vertical drag on a slider and moves it by dy pixels; the mouse stays down.
     inline void beginDrag (juce::Slider& slider, float dy)
     {
@@ -201,12 +194,23 @@ namespace zyr::test::editor
         return processor;
     }
 
-    // In a window child: waits up to two seconds for the component to show; whether it does.
+    // In a window child: waits for the component to show; whether it does.
     inline bool waitUntilShowing (juce::Component& component)
     {
-        for (int i = 0; i < 100 && !component.isShowing(); ++i)
-            zyr::test::pumpMessages (20);
-        return component.isShowing();
+        return pumpUntil ([&] { return component.isShowing(); });
+    }
+
+    // In a window child: waits until the component's window has the input focus and the window's
+    // focus-in has given it to the component or one of its children; whether it has.
+    inline bool waitUntilFocused (juce::Component& component)
+    {
+        return pumpUntil (
+            [&]
+            {
+                auto* peer = component.getPeer();
+                return component.isShowing() && peer != nullptr && peer->isFocused() &&
+                       component.hasKeyboardFocus (true);
+            });
     }
 
     //==============================================================================================

@@ -31,16 +31,7 @@ namespace
 
 #define WINDOW_CHECK(condition) check ((condition), #condition, __LINE__)
 
-    template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs = 2000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (!condition() && juce::Time::getMillisecondCounter() < end)
-            zyr::test::pumpMessages (5);
-
-        return condition();
-    }
+    using zyr::test::pumpUntil;
 
     // The plug-in's view in a window, as a host shows it.
     struct Shown
@@ -158,7 +149,7 @@ ZYR_CHILD_PROCEDURE (outsideClickClosesMakerPanelOnce)
     {
         const auto before = editor.makerPanelClosesPosted;
         shown.click (at);
-        zyr::test::pumpMessages (30);
+        WINDOW_CHECK (zyr::test::deliverPostedMessages());
         return std::pair (editor.makerPanelClosesPosted - before, editor.makerPanel.isVisible());
     };
 
@@ -214,11 +205,13 @@ ZYR_CHILD_PROCEDURE (changeWhileHiddenShowsWhenShown)
         processor.slotPreset[(size_t) live] = "User/While Hidden";
     }
     processor.sendChangeMessage();
-    zyr::test::pumpMessages (100);
+    WINDOW_CHECK (pumpUntil ([&] { return editor.processorChanged.load(); }));
+    // The update the change posted has found the editor hidden.
+    WINDOW_CHECK (zyr::test::deliverPostedMessages());
     WINDOW_CHECK (editor.presetBox.getButtonText() != " While Hidden ");
 
     editor.setVisible (true);
-    WINDOW_CHECK (pumpUntil ([&] { return editor.presetBox.getButtonText() == " While Hidden "; }, 500));
+    WINDOW_CHECK (pumpUntil ([&] { return editor.presetBox.getButtonText() == " While Hidden "; }));
     WINDOW_CHECK (!editor.processorChanged.load());
 
     return failures;
@@ -239,17 +232,25 @@ ZYR_CHILD_PROCEDURE (panelReopenedDuringItsFadeStaysOpen)
 
     Shown shown (100);
     auto& editor = *shown.editor;
+    auto& animator = editor.componentAnimator;
+
+    // A fade has ended when the animator lets go of the panel, at the alpha it faded to.
+    const auto fadedIn = [&] (juce::Component& panel)
+    { return !animator.isAnimating (&panel) && panel.isVisible() && panel.getAlpha() > 0.99f; };
+    const auto fadedOut = [&] (juce::Component& panel)
+    { return !animator.isAnimating (&panel) && !panel.isVisible() && panel.getAlpha() < 0.01f; };
 
     editor.setInfoPanelExpanded (true);
-    zyr::test::pumpMessages (300);
+    WINDOW_CHECK (pumpUntil ([&] { return fadedIn (editor.infoPanel); }));
     editor.setInfoPanelExpanded (false);
     editor.setInfoPanelExpanded (true);
+    // Longer than the close's fade, which must not hide the panel when it would have ended.
     zyr::test::pumpMessages (400);
     WINDOW_CHECK (editor.infoPanel.isVisible());
     WINDOW_CHECK (editor.infoPanel.getAlpha() > 0.99f);
 
     editor.toggleMakerPanel();
-    zyr::test::pumpMessages (300);
+    WINDOW_CHECK (pumpUntil ([&] { return fadedIn (editor.makerPanel); }));
     editor.toggleMakerPanel();
     editor.toggleMakerPanel();
     zyr::test::pumpMessages (400);
@@ -259,11 +260,10 @@ ZYR_CHILD_PROCEDURE (panelReopenedDuringItsFadeStaysOpen)
 
     // Closed and left alone, it fades out and stays closed; opened again, it fades back in.
     editor.toggleMakerPanel();
-    zyr::test::pumpMessages (400);
-    WINDOW_CHECK (!editor.makerPanel.isVisible());
+    WINDOW_CHECK (pumpUntil ([&] { return fadedOut (editor.makerPanel); }));
     editor.toggleMakerPanel();
     WINDOW_CHECK (editor.makerPanel.getAlpha() < 0.01f);
-    WINDOW_CHECK (pumpUntil ([&] { return editor.makerPanel.getAlpha() > 0.99f; }, 1000));
+    WINDOW_CHECK (pumpUntil ([&] { return fadedIn (editor.makerPanel); }));
 
     return failures;
 }

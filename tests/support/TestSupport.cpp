@@ -25,6 +25,33 @@ namespace zyr::test
         return juce::File (folder);
     }
 
+    bool pumpUntil (const std::function<bool()>& condition, int limitMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+
+        while (!condition())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
+            if (!juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    bool deliverPostedMessages (int limitMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
+        return true;
+    }
+
     void pumpMessages (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
@@ -36,12 +63,10 @@ namespace zyr::test
         } while (juce::Time::getMillisecondCounter() < end);
     }
 
-    void settleDelayedCalls()
+    bool settleDelayedCalls (int longestDelayMs)
     {
         const auto done = std::make_shared<bool> (false);
-        juce::Timer::callAfterDelay (260, [done] { *done = true; });
-
-        for (int i = 0; i < 500 && ! *done; ++i)
-            pumpMessages (10);
+        juce::Timer::callAfterDelay (longestDelayMs + 10, [done] { *done = true; });
+        return pumpUntil ([done] { return *done; });
     }
 }
