@@ -15,9 +15,6 @@ namespace
         void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
         int count = 0;
     };
-
-    // Lets the 16 ms poller run and the change message arrive, with room for a loaded machine.
-    void settle() { pumpMessages (120); }
 }
 
 TEST (DirtyComparison, QuantisesToTheResolutionTheUserSees)
@@ -114,20 +111,20 @@ TEST (DirtyTracking, KnobMovedAwayAndBackGivesExactlyTwoChangeMessages)
     ZyrAudioProcessor processor;
     processor.addChangeListener (&changes);
     processor.captureSlotBaseline (0);
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     changes.count = 0;
 
     setParameter (processor, ids::zyrDriveDb, 24.0f);
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     EXPECT_TRUE (processor.slotDirty[0].load());
     EXPECT_EQ (changes.count, 1);
 
     setParameter (processor, ids::zyrDriveDb, 30.0f); // still modified: nothing new to tell
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     EXPECT_EQ (changes.count, 1);
 
     setParameter (processor, ids::zyrDriveDb, 18.0f);
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     EXPECT_FALSE (processor.slotDirty[0].load());
     EXPECT_EQ (changes.count, 2);
 
@@ -141,17 +138,17 @@ TEST (DirtyTracking, BypassAndSlotsWithoutBaselineNeverBecomeDirty)
 
     setParameter (processor, ids::zyrDriveDb, 30.0f);
     setParameter (processor, ids::hpfHz, 400.0f);
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     EXPECT_FALSE (processor.slotDirty[0].load());
 
     processor.captureSlotBaseline (0);
     setParameter (processor, ids::bypassOn, 1.0f);
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     EXPECT_FALSE (processor.slotDirty[0].load());
     EXPECT_FALSE (processor.slotDirty[1].load());
 
     setParameter (processor, ids::hpfHz, 500.0f);
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     EXPECT_TRUE (processor.slotDirty[0].load());
 }
 
@@ -166,7 +163,7 @@ TEST (DirtyTracking, ChangesWhileAStateIsAppliedWaitForTheNextRecheck)
     EXPECT_FLOAT_EQ (parameterValue (processor, ids::zyrAmount), 0.9f);
     EXPECT_FALSE (processor.slotDirty[0].load()) << "no dirty bit may change during the apply";
 
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     EXPECT_TRUE (processor.slotDirty[0].load());
 }
 
@@ -177,7 +174,7 @@ TEST (DirtyTracking, CaptureAndPresetLoadLeaveACleanBaselineOfTheLiveState)
     processor.selectStateB();
     processor.captureSlotBaseline (1);
     setParameter (processor, ids::outputGain, -7.0f);
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     ASSERT_TRUE (processor.slotDirty[1].load());
 
     processor.onPresetLoaded ("  User/Warm ");
@@ -187,7 +184,7 @@ TEST (DirtyTracking, CaptureAndPresetLoadLeaveACleanBaselineOfTheLiveState)
     EXPECT_TRUE (processor.slotHasBaseline[1].load());
     EXPECT_FLOAT_EQ (processor.slotBaselineValues (1)[1], parameter (processor, ids::outputGain).getValue());
 
-    settle();
+    ASSERT_TRUE (settlePoller (processor));
     EXPECT_FALSE (processor.slotDirty[1].load());
 }
 

@@ -84,7 +84,7 @@ TEST (HostState, RoundTripBringsBackEverySlotDetail)
     setParameter (source, ids::bypassOn, 1.0f);
     setParameter (source, ids::globalMix, 45.0f); // B modified, and live
     source.setSlotMeta (0, "User/A", true, true, { 0.1f, 0.123456789f, 0.9f });
-    pumpMessages (50);
+    ASSERT_TRUE (settlePoller (source));
     ASSERT_TRUE (source.slotDirty[1].load());
 
     const auto saved = saveState (source);

@@ -38,7 +38,7 @@ namespace
         setParameter (processor, ids::hpfHz, 1200.0f);
         processor.setSlotPresetName (1, "User/Comma B");
         processor.captureSlotBaseline (1);
-        pumpMessages (50);
+        EXPECT_TRUE (settlePoller (processor));
     }
 
     juce::String textOf (const juce::MemoryBlock& state)

@@ -191,7 +191,7 @@ TEST_F (Slots, CopyingCarriesBlobNameBaselineAndDirtyFlag)
     processor.captureSlotBaseline (0);
     processor.setSlotPresetName (0, "User/Lead");
     setParameter (processor, ids::globalMix, 40.0f);
-    pumpMessages (50);
+    ASSERT_TRUE (settlePoller (processor));
     ASSERT_TRUE (processor.slotDirty[0].load());
 
     ASSERT_TRUE (processor.copySlot (0, 1));

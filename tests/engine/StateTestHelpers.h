@@ -2,6 +2,7 @@
 
 #include "engine/ZyrAudioProcessor.h"
 #include "tests/support/StateXml.h"
+#include "tests/support/TestSupport.h"
 
 #include <memory>
 
@@ -25,6 +26,13 @@ namespace zyr::test
     inline float parameterValue (ZyrAudioProcessor& processor, const char* id)
     {
         return processor.apvts.getRawParameterValue (id)->load();
+    }
+
+    // Waits until the processor's 16 ms poller has run with nothing left to do (the dirty re-check
+    // a change asked for, the change message it sends), then delivers that message. Whether it did.
+    inline bool settlePoller (ZyrAudioProcessor& processor)
+    {
+        return pumpUntil ([&] { return !processor.rtAsync.pending.load(); }) && deliverPostedMessages();
     }
 
     inline juce::MemoryBlock saveState (ZyrAudioProcessor& processor)

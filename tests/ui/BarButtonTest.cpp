@@ -100,9 +100,8 @@ TEST (BarButton, AButtonThatIsNotShowingFreezesItsHover)
     button->hoverLevel = 0.4f;
     button->setHoverTarget (1.0f);
 
-    zyr::test::pumpMessages (120);
-
-    EXPECT_FALSE (button->hoverAnimating);
+    // The first tick finds it hidden and stops; an animation that ran on would stop at the target.
+    EXPECT_TRUE (zyr::test::pumpUntil ([&] { return !button->hoverAnimating; })) << "the hover never stopped";
     EXPECT_FLOAT_EQ (button->hoverLevel, 0.4f);
 
     button->setHoverTarget (0.0f);

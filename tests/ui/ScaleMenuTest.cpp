@@ -40,7 +40,7 @@ namespace
         void click() { surface().getResizeButton().onClick(); }
 
         // Runs the posted release of the modal state.
-        static void runPosted() { zyr::test::pumpMessages (20); }
+        static void runPosted() { EXPECT_TRUE (zyr::test::deliverPostedMessages()); }
     };
 }
 
