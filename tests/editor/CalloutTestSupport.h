@@ -83,8 +83,9 @@ namespace zyr::test
         // Closes the browser and lets the framework delete it.
         void closeBrowser()
         {
+            const juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
             editor->dismissPresetCallouts();
-            pumpMessages (20);
+            EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; })) << "the closed browser was not deleted";
         }
 
         juce::Component* slotMenu() const

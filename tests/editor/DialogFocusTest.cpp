@@ -10,7 +10,8 @@
 // display, and deliver keys through the window's peer as the windowing system would.
 namespace
 {
-    using zyr::test::pumpMessages;
+    using zyr::test::deliverPostedMessages;
+    using zyr::test::pumpUntil;
 
     int fail (const char* what)
     {
@@ -28,11 +29,7 @@ namespace
             editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
             editor->setVisible (true);
             editor->toFront (true);
-
-            for (int i = 0; i < 100 && !(editor->isShowing() && editor->getPeer()->isFocused()); ++i)
-                pumpMessages (20);
-
-            pumpMessages (100);
+            zyr::test::editor::waitUntilFocused (*editor);
         }
 
         ~ShownEditor()
@@ -55,19 +52,19 @@ ZYR_CHILD_PROCEDURE (presetNameDialogKeepsTheFocus)
 
     ShownEditor shown;
 
-    if (!shown.editor->isShowing() || !shown.editor->getPeer()->isFocused())
+    if (!shown.editor->hasKeyboardFocus (true) || !shown.editor->getPeer()->isFocused())
         return fail ("the editor's window did not show or get the input focus");
 
     std::vector<std::pair<int, juce::String>> results;
     VornDialog::Factory::showPresetNameDialog (shown.editor.get(), "Save preset", "Name your preset", "Factory Copy",
                                                [&results] (int r, const juce::String& text)
                                                { results.emplace_back (r, text); });
-    pumpMessages (100);
 
     auto& host = *shown.editor->dialogHosts.back();
     auto& field = dynamic_cast<VornDialog::PresetNameContent&> (*host.content).textEditor;
 
-    if (!field.hasKeyboardFocus (false))
+    // The field settles its initial text through the message loop.
+    if (!pumpUntil ([&] { return field.hasKeyboardFocus (false); }) || !deliverPostedMessages())
         return fail ("the text field does not have the focus");
 
     if (field.getHighlightedRegion() != juce::Range<int> (0, 12))
@@ -97,7 +94,7 @@ ZYR_CHILD_PROCEDURE (presetNameDialogKeepsTheFocus)
         return fail ("typing did not replace the proposed name");
 
     shown.key (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (100);
+    deliverPostedMessages();
 
     if (!results.empty() || host.closing || !field.hasKeyboardFocus (false))
         return fail ("Escape in the text field closed the dialog or moved the focus");
@@ -107,10 +104,7 @@ ZYR_CHILD_PROCEDURE (presetNameDialogKeepsTheFocus)
     if (results != std::vector<std::pair<int, juce::String>>{{1, "My"}})
         return fail ("Return in the text field did not answer (1, \"My\")");
 
-    for (int i = 0; i < 50 && !shown.editor->dialogHosts.empty(); ++i)
-        pumpMessages (20);
-
-    if (!shown.editor->dialogHosts.empty())
+    if (!pumpUntil ([&] { return shown.editor->dialogHosts.empty(); }))
         return fail ("the dialog did not go after its fade-out");
 
     return 0;
@@ -123,21 +117,22 @@ ZYR_CHILD_PROCEDURE (confirmDialogAnswersKeysFromTheWindow)
 
     ShownEditor shown;
 
-    if (!shown.editor->isShowing() || !shown.editor->getPeer()->isFocused())
+    if (!shown.editor->hasKeyboardFocus (true) || !shown.editor->getPeer()->isFocused())
         return fail ("the editor's window did not show or get the input focus");
 
     std::vector<int> results;
+    auto& hosts = shown.editor->dialogHosts;
     const auto open = [&]
     {
         VornDialog::Factory::showConfirm (shown.editor.get(), "Delete preset", "Delete it?", "Delete", "Cancel",
                                           [&results] (int r) { results.push_back (r); });
-        pumpMessages (50);
+        pumpUntil ([&] { return !hosts.empty() && hosts.back()->hasKeyboardFocus (true); });
     };
 
     open();
     open();
 
-    auto& upper = *shown.editor->dialogHosts.back();
+    auto& upper = *hosts.back();
 
     if (!upper.hasKeyboardFocus (true))
         return fail ("the top dialog does not have the focus");
@@ -149,21 +144,19 @@ ZYR_CHILD_PROCEDURE (confirmDialogAnswersKeysFromTheWindow)
         return fail ("Tab moved the focus out of the top dialog");
 
     shown.key (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (50);
+    pumpUntil ([&] { return !results.empty(); });
 
     if (results != std::vector<int>{0})
         return fail ("Escape did not cancel the top dialog");
 
-    for (int i = 0; i < 50 && shown.editor->dialogHosts.size() > 1; ++i)
-        pumpMessages (20);
+    pumpUntil ([&] { return hosts.size() == 1; });
+    auto& lower = *hosts.front();
 
-    auto& lower = *shown.editor->dialogHosts.front();
-
-    if (shown.editor->dialogHosts.size() != 1 || !lower.hasKeyboardFocus (true))
+    if (hosts.size() != 1 || !lower.hasKeyboardFocus (true))
         return fail ("the remaining dialog did not get the focus back");
 
     shown.key (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (50);
+    pumpUntil ([&] { return results.size() == 2; });
 
     if (results != std::vector<int>{0, 1})
         return fail ("Return did not confirm the remaining dialog");

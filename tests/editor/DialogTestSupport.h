@@ -49,7 +49,7 @@ namespace zyr::test::dialogs
         }
 
         // Runs what the dialogs posted (Escape and Return close through the message loop).
-        static void deliverPosted() { pumpMessages (30); }
+        static void deliverPosted() { EXPECT_TRUE (deliverPostedMessages()) << "the message queue never emptied"; }
 
         static bool press (juce::Component& target, const juce::KeyPress& key) { return target.keyPressed (key); }
 

@@ -3,6 +3,7 @@
 #include "editor/dialogs/DialogFramework.h"
 #include "engine/PresetStore.h"
 #include "engine/ZyrAudioProcessor.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/host/VirtualDisplay.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
@@ -363,10 +364,9 @@ ZYR_CHILD_PROCEDURE (shortcutsFromTheWindow)
     editor.setVisible (true);
     editor.toFront (true);
 
-    for (int i = 0; i < 100 && !editor.isShowing(); ++i)
-        zyr::test::pumpMessages (20);
+    if (!zyr::test::editor::waitUntilFocused (editor))
+        return fail ("the editor's window did not show or get the input focus");
 
-    zyr::test::pumpMessages (100);
     const auto key = [&] (juce::juce_wchar c) { return editor.getPeer()->handleKeyPress (letter ((char) c)); };
     auto* bypass = processor.apvts.getParameter (ids::bypassOn);
     int result = 0;
@@ -390,7 +390,10 @@ ZYR_CHILD_PROCEDURE (shortcutsFromTheWindow)
     processor.setSlotPresetName (1, "User/Live");
     processor.setSlotPresetName (0, "User/Other");
     VornDialog::Factory::showConfirm (&editor, "Delete Preset", "Sure?", "Delete", "Cancel", nullptr);
-    zyr::test::pumpMessages (50);
+
+    if (editor.dialogHosts.empty() ||
+        !zyr::test::pumpUntil ([&] { return editor.dialogHosts.back()->hasKeyboardFocus (true); }))
+        return fail ("the dialog did not take the focus");
 
     for (const auto c : {'a', 'b', 'c', 'A', 'C'})
         if (key (c))

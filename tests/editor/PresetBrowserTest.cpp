@@ -1,4 +1,5 @@
 #include "tests/editor/CalloutTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/host/VirtualDisplay.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/ui/UiEvents.h"
@@ -262,7 +263,7 @@ TEST_F (Browser, FoldingShrinksFromTheTopAndIsKept)
     EXPECT_EQ (browserBox()->getY(), top);
     EXPECT_EQ (content->list.getSelectedRow(), -1);
     EXPECT_TRUE (browserBox() != nullptr) << "a header click leaves the browser open";
-    pumpMessages (30);
+    EXPECT_TRUE (settleDelayedCalls (16)) << "the re-anchoring did not run";
     ASSERT_NE (browserBox(), nullptr);
     EXPECT_EQ (browserBox()->getY(), top) << "after the framework's own layout";
 
@@ -365,10 +366,11 @@ TEST_F (Browser, DeleteIsGreyedForAFactoryPreset)
 
         int deletes = 0;
         content->onDelete = [&deletes] { ++deletes; };
+        const juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
         click (*content, row);
         EXPECT_EQ (deletes, deletable ? 1 : 0);
         EXPECT_EQ (browserBox(), nullptr) << "the click closes the browser either way";
-        pumpMessages (20);
+        EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; })) << "the closed browser was not deleted";
     }
 }
 
@@ -380,10 +382,11 @@ TEST_F (Browser, RowsCallTheirActionsAndClose)
     content->onPresetChosen = [&] (const juce::String& key) { calls.add ("load " + key); };
     content->onSave = [&] { calls.add ("save"); };
 
+    const juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
     click (*content, indexOfKey (content->visibleRows, "Factory/Rat Parade"));
     EXPECT_EQ (calls, juce::StringArray ("load Factory/Rat Parade"));
     EXPECT_EQ (browserBox(), nullptr);
-    pumpMessages (20);
+    EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; })) << "the closed browser was not deleted";
 
     content = openBrowser();
     ASSERT_NE (content, nullptr);
@@ -487,7 +490,7 @@ TEST_F (Browser, SmoothWheelFromTheRowsIsLeftToTheViewport)
         list.getViewport()->setViewPosition (0, 0);
         wheel.isSmooth = smooth;
         list.mouseWheelMove (mouseAt (*rows, {10.0f, 10.0f}, {10.0f, 10.0f}), wheel);
-        pumpMessages (10); // the scroll bar tells the viewport asynchronously
+        EXPECT_TRUE (deliverPostedMessages()); // the scroll bar tells the viewport asynchronously
         EXPECT_EQ (list.getViewport()->getViewPositionY() > 0, !smooth);
     }
 }
@@ -538,10 +541,8 @@ ZYR_CHILD_PROCEDURE (browserHoverLockInAWindow)
     window.setVisible (true);
     window.toFront (true);
 
-    for (int i = 0; i < 100 && !editor->isShowing(); ++i)
-        pumpMessages (20);
-
-    pumpMessages (200);
+    // In front: a call-out of a process without the input focus closes itself.
+    check (zyr::test::editor::waitUntilFocused (window), "the window shows with the input focus");
     auto* peer = window.getPeer();
     check (peer != nullptr && editor->isShowing(), "the editor shows");
 
@@ -555,15 +556,6 @@ ZYR_CHILD_PROCEDURE (browserHoverLockInAWindow)
                                 juce::Time::currentTimeMillis());
     };
 
-    // Waits for a condition, as long as a loaded machine may need.
-    const auto waitFor = [] (auto condition)
-    {
-        for (int i = 0; i < 300 && !condition(); ++i)
-            pumpMessages (10);
-
-        return condition();
-    };
-
     const std::array<BarButton*, 3> bar{&editor->previousButton, &editor->presetBox, &editor->nextButton};
     const auto barAt = [&bar] (float level)
     { return std::all_of (bar.begin(), bar.end(), [level] (BarButton* b) { return b->hoverLevel == level; }); };
@@ -575,9 +567,10 @@ ZYR_CHILD_PROCEDURE (browserHoverLockInAWindow)
     mouseTo (onBox, {});
     mouseTo ({500, 500}, {});
 
-    check (waitFor ([&] { return editor->presetCallout != nullptr && editor->presetCallout->isShowing(); }),
+    check (pumpUntil ([&] { return editor->presetCallout != nullptr && editor->presetCallout->isShowing(); }),
            "the browser opens");
-    check (waitFor ([&] { return barAt (1.0f); }), "the bar is highlighted");
+    check (pumpUntil ([&] { return barAt (1.0f); }), "the bar is highlighted");
+    // Longer than a call-out of a process in the background lives.
     pumpMessages (400);
 
     auto* box = editor->presetCallout.getComponent();
@@ -589,8 +582,8 @@ ZYR_CHILD_PROCEDURE (browserHoverLockInAWindow)
         return 1;
 
     check (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)), "Escape reaches the box");
-    check (waitFor ([&] { return editor->presetCallout == nullptr; }), "Escape closes the browser");
-    check (waitFor ([&] { return barAt (0.0f); }), "the bar fades out");
+    check (pumpUntil ([&] { return editor->presetCallout == nullptr; }), "Escape closes the browser");
+    check (pumpUntil ([&] { return barAt (0.0f); }), "the bar fades out");
 
     for (auto* button : bar)
         check (!(bool) button->getProperties().getWithDefault ("menuHoverLock", false), "the lock is released");

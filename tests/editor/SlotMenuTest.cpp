@@ -1,6 +1,7 @@
 #include "editor/StateClipboard.h"
 #include "engine/Slots.h"
 #include "tests/editor/CalloutTestSupport.h"
+#include "tests/engine/StateTestHelpers.h"
 
 #include <array>
 #include <vector>
@@ -43,7 +44,8 @@ namespace
             auto* button = buttonNamed (box->getChildComponent (0), entry);
             ASSERT_NE (button, nullptr) << entry;
             button->triggerClick();
-            pumpMessages (20);
+            // Every entry closes the menu once it has acted.
+            ASSERT_TRUE (pumpUntil ([&] { return e.stateMenuCallout == nullptr; })) << entry << " was not clicked";
         }
 
         static float parameterValue (ZyrAudioProcessor& p, const char* id)
@@ -121,7 +123,6 @@ TEST_F (SlotMenu, EntriesAndShape)
         }
 
         editor->dismissStateContextMenu();
-        pumpMessages (20);
     }
 }
 
@@ -203,7 +204,7 @@ TEST_F (SlotMenu, InvalidClipboardDisablesPaste)
     ASSERT_TRUE (pasteEnabled());
     setClipboardBlob (garbage);
     buttonNamed (slotMenu(), "Paste state")->triggerClick();
-    pumpMessages (20);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->stateMenuCallout == nullptr; })) << "the paste was not clicked";
     EXPECT_DOUBLE_EQ (slotValue (*processor, 1, ids::zyrDriveDb), before);
 }
 
@@ -250,7 +251,7 @@ TEST_F (SlotMenu, CopyAfterAHostRestoreCarriesTheRestoredBaseline)
     source.getStateInformation (state);
 
     processor->setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessages (40);
+    ASSERT_TRUE (settlePoller (*processor));
     ASSERT_EQ (baselineOf (*processor, 0), filled (0.6f));
 
     choose (*editor, 0, "Copy state");
@@ -276,7 +277,8 @@ TEST_F (SlotMenu, OneCalloutAtATime)
     editor->showStateContextMenuForSlot (1, editor->slotBButton);
     EXPECT_EQ (editor->presetCallout.getComponent(), nullptr);
     ASSERT_NE (slotMenu(), nullptr);
-    pumpMessages (20);
+    // Posted messages only: a browser that timed out would have needed a timer.
+    EXPECT_TRUE (deliverPostedMessages());
     EXPECT_EQ (browserShown.getComponent(), nullptr) << "the browser is gone, well before it would time out";
 
     const juce::Component::SafePointer<juce::CallOutBox> menuOfB (editor->stateMenuCallout.getComponent());
@@ -324,8 +326,8 @@ TEST_F (SlotMenu, TeardownWithCalloutsOpen)
             editor->dismissStateContextMenu();
 
         editor.reset();
-        pumpMessages (20);
+        EXPECT_TRUE (deliverPostedMessages());
         EXPECT_EQ (box.getComponent(), nullptr);
-        pumpMessages (300); // the re-anchoring and fade timers find nothing
+        EXPECT_TRUE (settleDelayedCalls()); // the re-anchoring and fade timers find nothing
     }
 }
