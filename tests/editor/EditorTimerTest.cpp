@@ -649,40 +649,43 @@ TEST (EditorTimer, DelayFieldPollsTheParameterOnItsGrid)
         {"infinite", INFINITY, 6.0f},
     };
 
+    // Ticks at a time of the test's choosing: a loaded machine may take any time between two lines.
+    const auto now = juce::Time::getMillisecondCounter();
+
     for (const auto& c : cases)
     {
         hostValue = c.hostMs;
         delay.value = 3.0f; // something else, so every case must be taken up
-        delay.lastPollMs = juce::Time::getMillisecondCounter() - 40;
-        editor.timerCallback();
+        delay.lastPollMs = now - 40;
+        editor.timerStep (now);
         EXPECT_NEAR (delay.value, c.shown, 1.0e-6f) << c.name;
     }
 
     // Not again within 33 ms of the last poll, nor during a drag or an open wheel gesture.
     hostValue = 1.0f;
     delay.value = 3.0f;
-    delay.lastPollMs = juce::Time::getMillisecondCounter();
-    editor.timerCallback();
+    delay.lastPollMs = now;
+    editor.timerStep (now);
     EXPECT_EQ (delay.value, 3.0f) << "polled again within 33 ms";
 
-    delay.lastPollMs = juce::Time::getMillisecondCounter() - 40;
+    delay.lastPollMs = now - 40;
     delay.dragging = true;
-    editor.timerCallback();
+    editor.timerStep (now);
     EXPECT_EQ (delay.value, 3.0f) << "polled during a drag";
     delay.dragging = false;
 
     int gestureEnds = 0;
     delay.endGesture = [&] { ++gestureEnds; };
     delay.wheelGestureOpen = true;
-    delay.lastWheelMs = juce::Time::getMillisecondCounter();
-    editor.timerCallback();
+    delay.lastWheelMs = now;
+    editor.timerStep (now);
     EXPECT_EQ (delay.value, 3.0f) << "polled during a wheel gesture";
     EXPECT_EQ (gestureEnds, 0);
 
     // A wheel gesture ends after 250 ms without a wheel event, with its gesture end; the poll
     // resumes on the same tick.
-    delay.lastWheelMs = juce::Time::getMillisecondCounter() - 300;
-    editor.timerCallback();
+    delay.lastWheelMs = now - 300;
+    editor.timerStep (now);
     EXPECT_FALSE (delay.wheelGestureOpen);
     EXPECT_EQ (gestureEnds, 1);
     EXPECT_EQ (delay.value, 1.0f);
@@ -706,13 +709,15 @@ TEST (EditorTimer, ThrottledStepsRunAtMostOncePer16Ms)
     processor.audioActive = true;
     editor.audioRunning = false;
 
-    editor.lastTimerTickMs = juce::Time::getMillisecondCounter();
-    editor.timerCallback();
+    // Ticks at a time of the test's choosing: a loaded machine may take any time between two lines.
+    const auto now = juce::Time::getMillisecondCounter();
+    editor.lastTimerTickMs = now - 15;
+    editor.timerStep (now);
     EXPECT_FALSE (editor.audioRunning) << "throttled";
     EXPECT_EQ (editor.channelModeButton.getButtonText(), "STEREO") << "throttled";
 
-    editor.lastTimerTickMs = juce::Time::getMillisecondCounter() - 16;
-    editor.timerCallback();
+    editor.lastTimerTickMs = now - 16;
+    editor.timerStep (now);
     EXPECT_TRUE (editor.audioRunning);
     EXPECT_EQ (editor.channelModeButton.getButtonText(), "MONO");
     EXPECT_EQ (editor.lastInputChannels, 1);

@@ -386,17 +386,19 @@ TEST (Meters, BlocksSetTheLevelsAndTheTimerLetsThemFallToZero)
     juce::AudioBuffer<float> block (2, 512);
     block.clear();
     block.setSample (1, 3, 1.0f);
+    // The block's own time lies between these two readings, however long the machine takes.
+    const double beforeBlock = juce::Time::getMillisecondCounterHiRes() / 1000.0;
     processor->processBlock (block, midi);
+    const double afterBlock = juce::Time::getMillisecondCounterHiRes() / 1000.0;
     EXPECT_TRUE (processor->audioActive.load()); // no play head: blocks count as playing
 
-    const double t0 = juce::Time::getMillisecondCounterHiRes() / 1000.0;
     const float level = processor->inputMeterLevel.load();
-    processor->advanceMeters (t0 + 0.04); // blocks still count as arriving
+    processor->advanceMeters (beforeBlock + 0.04); // blocks still count as arriving
     EXPECT_EQ (processor->inputMeterLevel.load(), level);
 
-    // 0.05 s after t0 (itself read after the block), a microsecond more: with t0 in the thousands
-    // of seconds, t0 + 0.05 - t0 can round to just under 0.05.
-    double now = t0 + 0.050001;
+    // 0.05 s after the block, a microsecond more: with times in the thousands of seconds,
+    // t + 0.05 - t can round to just under 0.05.
+    double now = afterBlock + 0.050001;
     processor->advanceMeters (now);
     int ticks = 0;
 
