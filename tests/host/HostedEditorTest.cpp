@@ -128,7 +128,9 @@ TEST_P (HostedEditorWindow, TwoInstancesShowTheirEditorsAtOnce)
     auto one = std::make_unique<Shown> (*first);
     auto two = std::make_unique<Shown> (*second);
     ASSERT_TRUE (one->editor != nullptr && two->editor != nullptr);
-    pumpMessages (300);
+    ASSERT_TRUE (pumpUntil ([&] { return one->editor->isShowing() && two->editor->isShowing(); }))
+        << "both editors show";
+    pumpMessages (300); // both paint and run their timers meanwhile
 
     parameterNamed (*first, "Drive").setValueNotifyingHost (0.9f);
     parameterNamed (*second, "Drive").setValueNotifyingHost (0.1f);

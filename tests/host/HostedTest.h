@@ -47,7 +47,7 @@ namespace zyr::host
     }
 
     // Lets parameter changes and restored states travel between host and plug-in: both formats pass
-    // them on with the next block, and JUCE's hosts forward some from their message thread. The
+    // them on with the next block, and JUCE's hosts forward some through messages they post. The
     // blocks are never longer than prepared (JUCE's VST3 wrapper corrupts its memory on a longer one).
     inline void settle (juce::AudioPluginInstance& instance)
     {
@@ -56,7 +56,7 @@ namespace zyr::host
         juce::MidiBuffer midi;
         buffer.clear();
         instance.processBlock (buffer, midi);
-        zyr::test::pumpMessages (10);
+        EXPECT_TRUE (zyr::test::deliverPostedMessages()) << "the host's messages never stopped";
         buffer.clear();
         instance.processBlock (buffer, midi);
     }
