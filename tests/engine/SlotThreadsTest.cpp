@@ -63,6 +63,10 @@ namespace
             }
         });
 
+        // However late a loaded machine starts the host's thread, the switches meet its calls.
+        while (calls.load() == 0)
+            std::this_thread::yield();
+
         for (int i = 0; i < switches; ++i)
         {
             if (i % 2 == 0)
@@ -80,7 +84,15 @@ namespace
     class Automation
     {
     public:
-        explicit Automation (ZyrAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+        // Returns once the first block has played: however late a loaded machine starts the
+        // thread, what the test does next meets the automation.
+        explicit Automation (ZyrAudioProcessor& p)
+            : processor (p)
+            , thread ([this] { run(); })
+        {
+            while (blocks.load() == 0)
+                std::this_thread::yield();
+        }
 
         ~Automation()
         {

@@ -160,7 +160,9 @@ TEST_P (HostedRealTime, RestoringAStateWhilePlayingAllocatesNothingOnTheAudioThr
         }
     });
 
-    for (int i = 0; i < 100; ++i)
+    // A hundred restores, and more until the audio thread has played among them, however late a
+    // loaded machine lets it run.
+    for (int i = 0; i < 100 || blocks.load() <= 10; ++i)
     {
         const auto& state = i % 2 == 0 ? saved : other;
         instance->setStateInformation (state.getData(), (int) state.getSize());
