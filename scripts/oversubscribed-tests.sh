@@ -4,7 +4,8 @@
 # scripts/test.sh uses. Reports every test that failed at least once (name and count) and keeps
 # each round's log in <tree>/oversubscribed/. Exits non-zero if any test failed.
 # Usage: scripts/oversubscribed-tests.sh [rounds, default 5] [tree folder...]
-# Without tree folders it runs build/ and build-asan/, those of them that are built.
+# Without tree folders it runs build/ and build-asan/, those of them that are built. A
+# ThreadSanitizer tree (build-tsan/, named) runs its threading tests only, as in scripts/test.sh.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,6 +28,12 @@ fi
 any_failed=0
 
 for tree in "${trees[@]}"; do
+    if [ ! -f "$tree/CTestTestfile.cmake" ]; then
+        echo "$tree: not a built test tree" >&2
+        any_failed=1
+        continue
+    fi
+
     tree=$(realpath "$tree")
     logs="$tree/oversubscribed"
     mkdir -p "$logs"
@@ -59,6 +66,8 @@ for tree in "${trees[@]}"; do
         names=$(sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]\+ - \(.*\) ([^()]*)$/\1/p' "$log")
         if [ $status -ne 0 ] && [ -z "$names" ]; then
             names="(ctest itself, exit $status)"
+        elif grep -q '^No tests were found' "$log"; then
+            names="(no tests found)"
         fi
         while IFS= read -r name; do
             [ -n "$name" ] || continue
