@@ -344,7 +344,8 @@ ZYR_CHILD_PROCEDURE (closingWithTheMakerPanelOpenLeavesNoDesktopListener)
     other.setBounds (0, 0, 800, 600);
     other.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     other.setVisible (true);
-    zyr::test::pumpMessages (100);
+    if (!zyr::test::pumpUntil ([&] { return other.isShowing(); }))
+        return failWith ("the other window did not show");
 
     for (const auto at : {juce::Point<int> (5, 5), {300, 200}, {600, 400}, {20, 500}})
     {
