@@ -4,8 +4,10 @@
 # browser, delete the first, switch A/B with the keyboard, and press shortcuts while a dialog is
 # open. After each step it saves a screenshot, quits the Standalone through its close button (which
 # stores the plug-in's state), and checks the preset files on disk and the slot names in that state.
+# Every action waits for the window to show its effect and hold still, however slow the machine;
+# ZYR_WINDOW_PATIENCE (seconds, default 120) bounds each wait.
 # Usage: scripts/preset-flow-run.sh [folder for the screenshots, default build/preset-flow]
-# Exits non-zero at the first check that fails.
+# Exits non-zero at the first check that fails, with the screen at that moment in failed.png.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,9 +28,10 @@ unset XDG_CONFIG_HOME
 user="$home/.config/Ostrik/ZYR/Presets/User"
 settings="$home/.config/ZYR.settings"
 
-# Seconds to let the interface settle after an action; CI machines may be slow.
-settle=${ZYR_FLOW_SETTLE:-0.6}
+grabs="$home/grabs"
+mkdir -p "$grabs"
 app=""
+where=""
 ex=0
 ey=0
 wx=0
@@ -38,26 +41,63 @@ shot_number=0
 
 fail() {
     echo "FAILED: $*" >&2
+    import -window root "$out/failed.png" 2> /dev/null || true
     [ -n "$app" ] && kill "$app" 2> /dev/null
     exit 1
 }
 
 launch() {
-    local window
     start_standalone 100 || fail "no window"
     wx=$X wy=$Y ww=$WIDTH
-    sleep 1.5
+    await_editor || fail "the editor was not painted"
 }
 
-# Editor coordinates, in design units (the Standalone shows the editor at 100 %).
+# Runs an action and waits until the window shows its effect and holds still again.
+act() {
+    grab_window before
+    "$@"
+    await_change before || fail "nothing changed on the screen after: $*"
+    await_still || fail "the window did not settle after: $*"
+}
+
+# The same for a single click or key press. On a starved machine one now and then shows no effect at
+# all while the window goes on painting: one that has shown nothing for 10 s never arrived, so it
+# is sent again, up to three times in all, and the log says so.
+act_once() {
+    grab_window before
+    "$@"
+    local sent=1
+    until await_change before 10; do
+        ((sent < 3)) || fail "nothing changed on the screen after $sent times: $*"
+        echo "    no effect after 10 s, sent again: $* ($where)"
+        "$@"
+        sent=$((sent + 1))
+    done
+    await_still || fail "the window did not settle after: $*"
+}
+
+# Editor coordinates, in design units (the Standalone shows the editor at 100 %). The pointer
+# arrives first, so that a hover's repaint is not taken for the click's effect.
+point() {
+    where="at $1,$2 in the editor"
+    xdotool mousemove $((ex + $1)) $((ey + $2))
+    await_still || fail "the window did not settle under the pointer"
+}
+
 click() {
-    xdotool mousemove $((ex + $1)) $((ey + $2)) click 1
-    sleep "$settle"
+    point "$1" "$2"
+    act_once xdotool click 1
 }
 
 key() {
-    xdotool key "$@"
-    sleep "$settle"
+    where="key $*"
+    act_once xdotool key "$@"
+}
+
+# For an action that must not change what the editor shows.
+quietly() {
+    "$@"
+    await_still || fail "the window did not settle after: $*"
 }
 
 shot() {
@@ -71,18 +111,25 @@ row() { click 250 $((73 + 28 * $1)); }
 open_browser() {
     click 256 32
     # Scroll the list to its top, so that rows sit at known places.
-    xdotool mousemove $((ex + 250)) $((ey + 150))
-    for _ in 1 2 3 4 5 6 7 8; do xdotool click 4; done
-    sleep "$settle"
+    point 250 150
+    quietly xdotool click --repeat 8 4
 }
 
 quit_and_read_state() {
-    xdotool mousemove $((wx + ww - 17)) $((wy + 14)) click 1
-    for _ in $(seq 100); do
-        kill -0 "$app" 2> /dev/null || break
+    xdotool mousemove $((wx + ww - 17)) $((wy + 14))
+    await_still || fail "the window did not settle under the pointer"
+    xdotool click 1
+    # Clicking close again is harmless: the Standalone quits once.
+    local start=$SECONDS sent=1
+    while kill -0 "$app" 2> /dev/null; do
+        ((SECONDS - start < window_patience)) || fail "the Standalone did not quit"
+        if ((sent < 3 && SECONDS - start >= 10 * sent)); then
+            echo "    still running after $((SECONDS - start)) s, close clicked again"
+            xdotool click 1
+            sent=$((sent + 1))
+        fi
         sleep 0.1
     done
-    kill -0 "$app" 2> /dev/null && fail "the Standalone did not quit"
     wait "$app" || true
     app=""
     state=$(python3 - "$settings" << 'EOF'
@@ -126,7 +173,7 @@ launch
 open_browser
 row 0 # fold the Factory folder: FACTORY, separator, Save Preset, Delete Current Preset
 row 2
-xdotool type --delay 40 "Run One"
+act xdotool type --delay 40 "Run One"
 shot save-name-typed
 key Return
 shot saved
@@ -141,9 +188,8 @@ first=$(md5sum < "$user/Run One.vorn")
 step "save it again and overwrite"
 launch
 # Turn the drive up with the wheel, so that the overwritten file differs.
-xdotool mousemove $((ex + 192)) $((ey + 143))
-for _ in 1 2 3 4 5 6; do xdotool click 4; done
-sleep "$settle"
+point 192 143
+act xdotool click --repeat 6 4
 open_browser
 row 0 # FACTORY, USER, Run One, separator, Save Preset, Delete Current Preset
 row 4
@@ -182,7 +228,8 @@ expect_state "live=A A=Factory/Default B=User/Run One bypass=0"
 
 step "switch A/B with the keyboard"
 launch
-click 116 435 # the pedal face: the editor takes the keyboard focus
+point 116 435 # the pedal face: the editor takes the keyboard focus, which it does not show
+quietly xdotool click 1
 key a
 shot switched-to-b
 open_browser
@@ -192,16 +239,15 @@ expect_state "live=B A=Factory/Default B=Factory/Bass Grind bypass=0"
 
 step "shortcuts while a dialog is open"
 launch
-click 116 435
+point 116 435
+quietly xdotool click 1
 open_browser
 row 0
 row 2 # Save Preset
-xdotool type --delay 40 "..."
+act xdotool type --delay 40 "..."
 key Return
 shot invalid-name-notice
-key a
-key b
-key c
+quietly xdotool key a b c
 shot keys-under-notice
 click 256 316 # OK
 key b

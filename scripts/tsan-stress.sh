@@ -21,7 +21,7 @@ limit=${ZYR_STRESS_TIMEOUT:-300}
 
 cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYR_SANITIZE=thread \
     -DZYR_BUILD_HOST_TESTS=OFF -DZYR_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$tree" -j 8 --target zyr_unit_tests
+cmake --build "$tree" -j "$(nproc)" --target zyr_unit_tests
 
 # Name, working folder and command line of each matching test, as ctest would run it.
 mapfile -t tests < <(ctest --test-dir "$tree" --show-only=json-v1 -R "$regex" | jq -r '.tests[]
