@@ -62,12 +62,12 @@ act() {
 
 # The same for a single click or key press. On a starved machine one now and then shows no effect at
 # all while the window goes on painting: one that has shown nothing for 10 s never arrived, so it
-# is sent again, up to three times in all, and the log says so.
+# is sent again, up to three times in all, and the log says so. The last one gets the whole patience.
 act_once() {
     grab_window before
     "$@"
     local sent=1
-    until await_change before 10; do
+    until await_change before $((sent < 3 ? 10 : window_patience)); do
         ((sent < 3)) || fail "nothing changed on the screen after $sent times: $*"
         echo "    no effect after 10 s, sent again: $* ($where)"
         "$@"
