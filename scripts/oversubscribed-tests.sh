@@ -12,6 +12,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rounds=${1:-5}
 shift $(($# > 0 ? 1 : 0))
 jobs=$((3 * $(nproc)))
+# shellcheck source=scripts/sanitizers.sh
+. "$root/scripts/sanitizers.sh"
 
 trees=("$@")
 if ((${#trees[@]} == 0)); then
@@ -45,11 +47,11 @@ for tree in "${trees[@]}"; do
     filter=()
     case "$sanitize" in
         *thread*)
-            env=(TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1)
-            filter=(-R 'Threads\.')
+            env=("${tsan_env[@]}")
+            filter=(-R "$tsan_tests")
             ;;
         ?*)
-            env=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1)
+            env=("${asan_env[@]}")
             ;;
     esac
 

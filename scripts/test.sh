@@ -24,22 +24,17 @@ if [ "${ZYR_SANITIZERS:-1}" = 0 ]; then
     exit 0
 fi
 
-sanitized_tree() {
-    local tree=$1 sanitizers=$2
-    cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYR_SANITIZE="$sanitizers" \
-        -DZYR_BUILD_HOST_TESTS=OFF -DZYR_BUILD_BENCHMARKS=OFF
-    cmake --build "$tree" -j "$jobs" --target zyr_unit_tests
-}
+# shellcheck source=scripts/sanitizers.sh
+. "$root/scripts/sanitizers.sh"
 
 step "unit tests under ASan and UBSan"
 sanitized_tree "$root/build-asan" address,undefined
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
+env "${asan_env[@]}" ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
 
 step "threading tests under TSan"
 sanitized_tree "$root/build-tsan" thread
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 900 -R 'Threads\.'
+env "${tsan_env[@]}" ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 900 \
+    -R "$tsan_tests"
 
 step "fuzz targets under ASan and UBSan, bounded"
 "$root/scripts/fuzz.sh"

@@ -19,9 +19,9 @@ regex=${3:-'EditorTeardownThreads\.'}
 load=${ZYR_STRESS_LOAD:-0}
 limit=${ZYR_STRESS_TIMEOUT:-300}
 
-cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYR_SANITIZE=thread \
-    -DZYR_BUILD_HOST_TESTS=OFF -DZYR_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$tree" -j "$(nproc)" --target zyr_unit_tests
+# shellcheck source=scripts/sanitizers.sh
+. "$root/scripts/sanitizers.sh"
+sanitized_tree "$tree" thread >/dev/null
 
 # Name, working folder and command line of each matching test, as ctest would run it.
 mapfile -t tests < <(ctest --test-dir "$tree" --show-only=json-v1 -R "$regex" | jq -r '.tests[]
@@ -51,12 +51,12 @@ done
 # One run: the test's status goes beside its log.
 runOne() {
     local dir=$1 command=$2 log=$3 status=0
-    (cd "$dir" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 eval timeout "$limit" "$command") \
+    (cd "$dir" && eval timeout "$limit" "$command") \
         >"$log" 2>&1 || status=$?
     echo "$status" >"$log.status"
 }
 export -f runOne
-export limit
+export limit "${tsan_env[@]}"
 
 echo "${#tests[@]} test(s) x $runs runs, $atOnce at once, $load busy processes; logs in $logs"
 

@@ -83,8 +83,17 @@ namespace zyr::test
         // Closes the browser and lets the framework delete it.
         void closeBrowser()
         {
-            const juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
+            const auto box = watchBrowser();
             editor->dismissPresetCallouts();
+            expectDeleted (box);
+        }
+
+        // The browser now open, to see it deleted once closed.
+        juce::Component::SafePointer<juce::CallOutBox> watchBrowser() const { return browserBox(); }
+
+        // Lets the framework delete a closed browser.
+        static void expectDeleted (const juce::Component::SafePointer<juce::CallOutBox>& box)
+        {
             EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; })) << "the closed browser was not deleted";
         }
 

@@ -366,11 +366,11 @@ TEST_F (Browser, DeleteIsGreyedForAFactoryPreset)
 
         int deletes = 0;
         content->onDelete = [&deletes] { ++deletes; };
-        const juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
+        const auto box = watchBrowser();
         click (*content, row);
         EXPECT_EQ (deletes, deletable ? 1 : 0);
         EXPECT_EQ (browserBox(), nullptr) << "the click closes the browser either way";
-        EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; })) << "the closed browser was not deleted";
+        expectDeleted (box);
     }
 }
 
@@ -382,11 +382,11 @@ TEST_F (Browser, RowsCallTheirActionsAndClose)
     content->onPresetChosen = [&] (const juce::String& key) { calls.add ("load " + key); };
     content->onSave = [&] { calls.add ("save"); };
 
-    const juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
+    const auto box = watchBrowser();
     click (*content, indexOfKey (content->visibleRows, "Factory/Rat Parade"));
     EXPECT_EQ (calls, juce::StringArray ("load Factory/Rat Parade"));
     EXPECT_EQ (browserBox(), nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; })) << "the closed browser was not deleted";
+    expectDeleted (box);
 
     content = openBrowser();
     ASSERT_NE (content, nullptr);
